@@ -1,0 +1,51 @@
+# Shared helpers of the project's scripts: package installation and the Firebird server.
+# Sourced, not run.
+
+FIREBIRD_PORT=3050
+FIREBIRD_PASSWORD_FILE=/etc/firebird/3.0/SYSDBA.password
+FIREBIRD_DATA_DIR=/var/lib/firebird/3.0/data
+
+log() { printf '==> %s\n' "$*" >&2; }
+die() { printf 'error: %s\n' "$*" >&2; exit 1; }
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs the Debian packages that are not installed yet; does nothing when all are there.
+ensure_packages() {
+    local missing=() pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    log "installing ${missing[*]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null >/dev/null
+}
+
+BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
+    firebird3.0-server firebird3.0-utils firebird-dev
+    qt6-base-dev libgl-dev libgtest-dev libgmock-dev)
+TEST_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick util-linux)
+BENCH_PACKAGES=(gnuplot-nox time)
+
+server_answers() {
+    (exec 3<>"/dev/tcp/127.0.0.1/$FIREBIRD_PORT") 2>/dev/null
+}
+
+# Starts the Firebird server when nothing answers on its port. A running server is used as it is,
+# and its SYSDBA password is never touched.
+ensure_firebird_running() {
+    if server_answers; then return 0; fi
+    log "starting the Firebird server"
+    as_root install -d -o firebird -g firebird -m 0770 /run/firebird3.0
+    as_root runuser -u firebird -- /usr/sbin/fbguard -daemon -forever </dev/null >/dev/null 2>&1 \
+        || die "fbguard did not start"
+    local i
+    for i in $(seq 1 100); do
+        server_answers && return 0
+        sleep 0.1
+    done
+    die "the Firebird server does not answer on 127.0.0.1:$FIREBIRD_PORT"
+}

@@ -1,0 +1,44 @@
+#include "ClientLibrary.h"
+
+
+#include "IBErrors.h"
+#include "PlatformNames.h"
+#include "SharedLibrary.h"
+
+namespace {
+
+const FbClientApi* g_override = nullptr;
+
+struct LoadedLibrary {
+    SharedLibrary library;
+    FbClientApi api;
+};
+
+LoadedLibrary Load() {
+    LoadedLibrary loaded;
+    loaded.library = SharedLibrary::Open(platform::kClientLibraryName);
+    if (!loaded.library) throw EIBClientError(ibceLibraryNotFound);
+#define USUWANIE_FB_RESOLVE(name)                                                              \
+    loaded.api.name = reinterpret_cast<decltype(&::name)>(loaded.library.Symbol(#name));       \
+    if (!loaded.api.name) throw EIBClientError(ibceEntryPointMissing, #name);
+    USUWANIE_FB_ENTRY_POINTS(USUWANIE_FB_RESOLVE)
+#undef USUWANIE_FB_RESOLVE
+    return loaded;
+}
+
+}  // namespace
+
+const FbClientApi& ClientLibrary::Acquire() {
+    if (g_override) return *g_override;
+    // Loaded at the first successful call and kept until the program ends; a failed load is
+    // tried again by the next component that is created.
+    static LoadedLibrary* loaded = nullptr;
+    if (!loaded) loaded = new LoadedLibrary(Load());
+    return loaded->api;
+}
+
+ClientLibrary::Override::Override(const FbClientApi& api) noexcept : previous_(g_override) {
+    g_override = &api;
+}
+
+ClientLibrary::Override::~Override() { g_override = previous_; }

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Component.h"
+#include "FbClientApi.h"
+#include "StringList.h"
+
+class TIBTransaction;
+
+// Something that works on a connection and must let go of it before the connection closes or
+// is destroyed: a transaction or a statement.
+class TIBDatabaseClient {
+public:
+    // The connection is about to detach: end or release what depends on the attachment.
+    virtual void BeforeDisconnect() noexcept = 0;
+    // The connection is being destroyed: forget it.
+    virtual void DatabaseFreed() noexcept = 0;
+
+protected:
+    ~TIBDatabaseClient() = default;
+};
+
+// One attachment to a database.
+class TIBDatabase : public TComponent {
+public:
+    explicit TIBDatabase(TComponent* owner);
+    ~TIBDatabase() override;
+
+    bool Connected() const noexcept { return handle_ != 0; }
+    void SetConnected(bool connected);
+    void Open() { SetConnected(true); }
+    void Close() { SetConnected(false); }
+
+    const std::string& DatabaseName() const noexcept { return databaseName_; }
+    void SetDatabaseName(const std::string& name);
+
+    // Parameter lines; any change is refused while connected.
+    TStringList& Params() noexcept { return params_; }
+    const TStringList& Params() const noexcept { return params_; }
+
+    bool LoginPrompt() const noexcept { return loginPrompt_; }
+    void SetLoginPrompt(bool value) noexcept { loginPrompt_ = value; }
+
+    TIBTransaction* DefaultTransaction() const noexcept { return defaultTransaction_; }
+    void SetDefaultTransaction(TIBTransaction* transaction);
+
+    unsigned short SQLDialect() const noexcept { return sqlDialect_; }
+    void SetSQLDialect(unsigned short dialect) noexcept { sqlDialect_ = dialect; }
+
+    int IdleTimer() const noexcept { return 0; }
+
+    isc_db_handle* Handle() noexcept { return &handle_; }
+    const FbClientApi& Api() const noexcept { return api_; }
+
+    // Transactions and statements that use this connection register themselves.
+    void AddClient(TIBDatabaseClient* client);
+    void RemoveClient(TIBDatabaseClient* client) noexcept;
+
+private:
+    void Attach();
+    void Detach();
+
+    const FbClientApi& api_;
+    isc_db_handle handle_ = 0;
+    std::string databaseName_;
+    TStringList params_;
+    bool paramsChanged_ = true;
+    std::string dpb_;
+    bool loginPrompt_ = true;
+    TIBTransaction* defaultTransaction_ = nullptr;
+    unsigned short sqlDialect_ = 3;
+    std::vector<TIBDatabaseClient*> clients_;
+};

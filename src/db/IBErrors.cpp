@@ -1,0 +1,87 @@
+#include "IBErrors.h"
+
+#include "PlatformNames.h"
+
+namespace {
+
+std::string Substitute(std::string text, const std::string& detail) {
+    const auto at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, detail);
+    return text;
+}
+
+// Copies the status vector up to its end marker, so that it outlives the next library call.
+std::vector<ISC_STATUS> CopyStatus(const ISC_STATUS* status) {
+    std::vector<ISC_STATUS> copy;
+    std::size_t i = 0;
+    while (i + 1 < ISC_STATUS_LENGTH && status[i] != isc_arg_end) {
+        const std::size_t width = status[i] == isc_arg_cstring ? 3 : 2;  // kind, [length,] value
+        for (std::size_t k = 0; k < width && i < ISC_STATUS_LENGTH; ++k) copy.push_back(status[i++]);
+    }
+    copy.push_back(isc_arg_end);
+    return copy;
+}
+
+}  // namespace
+
+std::string ClientErrorText(TIBClientError number, const std::string& detail) {
+    switch (number) {
+        case ibceLibraryNotFound:
+            return std::string("InterBase library ") + platform::kClientLibraryName +
+                   " not found in the path. Please install InterBase to use this functionality";
+        case ibceOperationCancelled: return "Operation cancelled at user's request";
+        case ibceDatabaseOpen: return "Cannot perform operation -- DB is currently open";
+        case ibceDatabaseNameMissing: return "Database name is missing";
+        case ibceTransactionNotActive: return "Transaction is not active";
+        case ibceServiceActive: return "Cannot perform operation -- service is attached";
+        case ibceEntryPointMissing:
+            return Substitute(std::string("The client library ") + platform::kClientLibraryName +
+                                  " has no entry point %s",
+                              detail);
+        case ibceParameterValueTooLong:
+            return Substitute("The value of parameter '%s' is longer than 255 bytes", detail);
+        case ibceParameterBlockTooLong:
+            return Substitute("The parameter block is too long for %s", detail);
+        case ibceUnknownParameter: return Substitute("Parameter '%s' is not known", detail);
+        case ibceMalformedInfoAnswer:
+            return Substitute("The server's answer to %s is malformed", detail);
+        case ibceTextTooLong: return Substitute("The %s is too long for the client library", detail);
+    }
+    return "Unknown client error";
+}
+
+EIBClientError::EIBClientError(TIBClientError number, const std::string& detail)
+    : EIBError(ClientErrorText(number, detail), 0, 0), number_(number) {}
+
+EIBInterBaseError::EIBInterBaseError(std::string message, long sqlCode, std::vector<ISC_STATUS> status)
+    : EIBError(std::move(message), sqlCode, status.size() > 1 ? static_cast<long>(status[1]) : 0),
+      status_(std::move(status)) {}
+
+std::string StatusMessage(const FbClientApi& api, const ISC_STATUS* status) {
+    std::string message;
+    std::vector<ISC_SCHAR> buffer(512);
+    const ISC_STATUS* cursor = status;
+    for (;;) {
+        const ISC_STATUS* start = cursor;
+        ISC_LONG length = api.fb_interpret(buffer.data(), static_cast<unsigned>(buffer.size()), &cursor);
+        if (length <= 0) break;
+        // A text that filled the buffer may have been cut: grow it and read the same item again.
+        while (static_cast<std::size_t>(length) + 1 >= buffer.size() && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 4);
+            cursor = start;
+            length = api.fb_interpret(buffer.data(), static_cast<unsigned>(buffer.size()), &cursor);
+        }
+        if (!message.empty() && message.back() != '\n') message += "\r\n";
+        message.append(buffer.data(), static_cast<std::size_t>(length));
+    }
+    if (!message.empty() && message.back() == '.') message.pop_back();
+    return message;
+}
+
+void RaiseStatus(const FbClientApi& api, const ISC_STATUS* status) {
+    std::vector<ISC_STATUS> copy = CopyStatus(status);
+    std::string message = StatusMessage(api, status);
+    const long sqlCode = static_cast<long>(api.isc_sqlcode(status));
+    if (sqlCode == -551) throw EIBInterBaseRoleError(std::move(message), sqlCode, std::move(copy));
+    throw EIBInterBaseError(std::move(message), sqlCode, std::move(copy));
+}

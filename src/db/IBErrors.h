@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Exception.h"
+#include "FbClientApi.h"
+
+class EDatabaseError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EIBError : public EDatabaseError {
+public:
+    EIBError(std::string message, long sqlCode, long ibErrorCode)
+        : EDatabaseError(std::move(message)), sqlCode_(sqlCode), ibErrorCode_(ibErrorCode) {}
+
+    long SQLCode() const noexcept { return sqlCode_; }
+    long IBErrorCode() const noexcept { return ibErrorCode_; }
+
+private:
+    long sqlCode_;
+    long ibErrorCode_;
+};
+
+// The numbers of the components' own checks.
+enum TIBClientError : int {
+    ibceLibraryNotFound = 1,
+    ibceOperationCancelled = 10,
+    ibceDatabaseOpen = 16,
+    ibceDatabaseNameMissing = 17,
+    ibceTransactionNotActive = 18,
+    ibceServiceActive = 91,
+    // Checks of this program's own, beyond the classic list.
+    ibceEntryPointMissing = 201,
+    ibceParameterValueTooLong = 202,
+    ibceParameterBlockTooLong = 203,
+    ibceUnknownParameter = 204,
+    ibceMalformedInfoAnswer = 205,
+    ibceTextTooLong = 206,
+};
+
+// A component's own check failed before the client library was called.
+class EIBClientError : public EIBError {
+public:
+    // `detail` fills the %s of the texts that have one.
+    explicit EIBClientError(TIBClientError number, const std::string& detail = {});
+
+    TIBClientError Number() const noexcept { return number_; }
+
+private:
+    TIBClientError number_;
+};
+
+// A call into the client library returned an error status.
+class EIBInterBaseError : public EIBError {
+public:
+    EIBInterBaseError(std::string message, long sqlCode, std::vector<ISC_STATUS> status);
+
+    // The status vector as the failing call left it (string arguments not included).
+    const std::vector<ISC_STATUS>& Status() const noexcept { return status_; }
+
+private:
+    std::vector<ISC_STATUS> status_;
+};
+
+// The server refused a role (SQL code -551).
+class EIBInterBaseRoleError : public EIBInterBaseError {
+public:
+    using EIBInterBaseError::EIBInterBaseError;
+};
+
+// The fixed text of a client error, with `detail` in place of its %s.
+std::string ClientErrorText(TIBClientError number, const std::string& detail = {});
+
+// The message of a failed call: the library's texts for the status, one per line, with one
+// final full stop removed.
+std::string StatusMessage(const FbClientApi& api, const ISC_STATUS* status);
+
+// True when the status vector reports an error.
+inline bool StatusFailed(const ISC_STATUS* status) noexcept { return status[0] == 1 && status[1] != 0; }
+
+// Throws EIBInterBaseError (or EIBInterBaseRoleError) for a failed status. Call it straight
+// after the failing call, before any other call into the library overwrites what the status
+// vector refers to.
+[[noreturn]] void RaiseStatus(const FbClientApi& api, const ISC_STATUS* status);
+
+// RaiseStatus when the status reports an error.
+inline void CheckStatus(const FbClientApi& api, const ISC_STATUS* status) {
+    if (StatusFailed(status)) RaiseStatus(api, status);
+}

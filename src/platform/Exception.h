@@ -1,0 +1,17 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+// Base of every failure the program reports itself. The message is 8-bit text in the
+// system's narrow encoding.
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message) : message_(std::move(message)) {}
+
+    const std::string& Message() const noexcept { return message_; }
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
