@@ -1,0 +1,163 @@
+#include "ServerFixture.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include "Process.h"
+
+namespace testsupport {
+namespace {
+
+const char kPasswordFile[] = "/etc/firebird/3.0/SYSDBA.password";
+const char kDataDir[] = "/var/lib/firebird/3.0/data";
+
+std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+// Credentials for a child tool only; this process never gets them in its environment.
+std::map<std::string, std::string> ToolEnvironment() {
+    return {{"ISC_USER", "SYSDBA"}, {"ISC_PASSWORD", SysdbaPassword().value_or("")}};
+}
+
+bool PortAnswers() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(3050);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return ok;
+}
+
+std::string UniqueName(const std::string& prefix) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    std::ostringstream name;
+    name << prefix << getpid() << "_" << counter++ << "_" << (random() % 100000);
+    return name.str();
+}
+
+ProcessResult Isql(const std::string& database, const std::string& script) {
+    std::vector<std::string> args = {"isql-fb", "-q", "-b", "-m"};
+    if (!database.empty()) args.push_back(database);
+    return RunProcess(args, ToolEnvironment(), script);
+}
+
+}  // namespace
+
+std::optional<std::string> SysdbaPassword() {
+    if (const char* fromEnv = std::getenv("USUWANIE_TEST_SYSDBA_PASSWORD"); fromEnv && *fromEnv)
+        return std::string(fromEnv);
+    std::ifstream file(kPasswordFile);
+    std::string line;
+    while (std::getline(file, line)) {
+        const std::string key = "ISC_PASSWORD=";
+        if (line.rfind(key, 0) != 0) continue;
+        std::string value = Trim(line.substr(key.size()));
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\''))
+            value = value.substr(1, value.size() - 2);
+        if (!value.empty()) return value;
+    }
+    return std::nullopt;
+}
+
+bool InCi() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
+std::optional<std::string> ServerUnavailableReason() {
+    if (!SysdbaPassword())
+        return std::string("no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD or install ") +
+               kPasswordFile;
+    if (!PortAnswers()) return std::string("no Firebird server answers on 127.0.0.1:3050");
+    return std::nullopt;
+}
+
+std::string IsqlOrThrow(const std::string& database, const std::string& script) {
+    const ProcessResult result = Isql(database, script);
+    if (result.exitCode != 0)
+        throw std::runtime_error("isql-fb failed on " + database + ": " + result.output);
+    return result.output;
+}
+
+TestDatabase::TestDatabase(const std::string& setupSql)
+    : path_(std::string(kDataDir) + "/" + UniqueName("usuwanie_test_") + ".fdb") {
+    IsqlOrThrow("", "create database '" + ConnectionString() + "';\n" + setupSql + "\ncommit;\n");
+}
+
+TestDatabase::~TestDatabase() {
+    BringOnline();
+    if (Isql(ConnectionString(), "drop database;\n").exitCode != 0) ::unlink(path_.c_str());
+}
+
+void TestDatabase::Exec(const std::string& sql) const {
+    IsqlOrThrow(ConnectionString(), sql + "\ncommit;\n");
+}
+
+std::string TestDatabase::QueryScalar(const std::string& sql) const {
+    const std::string out = IsqlOrThrow(ConnectionString(), "set heading off;\n" + sql + "\n");
+    return Trim(out);
+}
+
+std::string TestDatabase::Attributes() const {
+    const ProcessResult result = RunProcess({"fbstat", "-h", path_}, ToolEnvironment());
+    std::istringstream lines(result.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::string trimmed = Trim(line);
+        if (trimmed.rfind("Attributes", 0) == 0) return Trim(trimmed.substr(10));
+    }
+    throw std::runtime_error("fbstat gave no attributes for " + path_ + ": " + result.output);
+}
+
+bool TestDatabase::IsShutDown() const {
+    const std::string attributes = Attributes();
+    return attributes.find("shutdown") != std::string::npos ||
+           attributes.find("maintenance") != std::string::npos;
+}
+
+bool TestDatabase::BringOnline() const {
+    const ProcessResult result =
+        RunProcess({"fbsvcmgr", "localhost:service_mgr", "action_properties", "dbname", path_,
+                    "prp_db_online"},
+                   ToolEnvironment());
+    return result.exitCode == 0 && result.output.find("invalid") == std::string::npos;
+}
+
+TestUser::TestUser(const TestDatabase& anyDatabase)
+    : database_(anyDatabase), name_(UniqueName("UTEST_")), password_(UniqueName("p")) {
+    anyDatabase.Exec("create user " + name_ + " password '" + password_ + "';");
+}
+
+TestUser::~TestUser() {
+    try {
+        database_.Exec("drop user " + name_ + ";");
+    } catch (...) {
+        // The database may be shut down by a failed test; the user is left behind then.
+    }
+}
+
+bool TestUser::CanAttach(const TestDatabase& database) const {
+    const ProcessResult result =
+        RunProcess({"isql-fb", "-q", "-b", "-m", database.ConnectionString()},
+                   {{"ISC_USER", name_}, {"ISC_PASSWORD", password_}},
+                   "select 1 from rdb$database;\n");
+    return result.exitCode == 0;
+}
+
+}  // namespace testsupport

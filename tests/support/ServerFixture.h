@@ -1,0 +1,82 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace testsupport {
+
+// The SYSDBA password of the local server: USUWANIE_TEST_SYSDBA_PASSWORD, else Debian's
+// password file. Empty when neither gives one.
+std::optional<std::string> SysdbaPassword();
+
+// True when running in CI, where a test that needs the server must not skip.
+bool InCi();
+
+// Why the server tests cannot run here, or nothing when they can.
+std::optional<std::string> ServerUnavailableReason();
+
+// Fails with `what` when the command does not succeed.
+std::string IsqlOrThrow(const std::string& database, const std::string& script);
+
+// A database of its own for one test, made from `setupSql` (run right after the creation,
+// then committed), dropped when the object goes; a shut-down database is brought online first.
+class TestDatabase {
+public:
+    explicit TestDatabase(const std::string& setupSql = {});
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    // The file as the server sees it.
+    const std::string& FilePath() const noexcept { return path_; }
+    // "localhost:" and the path: through the running server.
+    std::string ConnectionString() const { return "localhost:" + path_; }
+
+    // Runs SQL statements as SYSDBA and commits; throws std::runtime_error on failure.
+    void Exec(const std::string& sql) const;
+    // The first value of a one-row query, trimmed ("<null>" for null).
+    std::string QueryScalar(const std::string& sql) const;
+
+    // The header's attributes line of the file, e.g. "force write, multi-user maintenance".
+    std::string Attributes() const;
+    bool IsShutDown() const;
+    // Brings the database online through the server's service manager; false when it was not
+    // shut down.
+    bool BringOnline() const;
+
+private:
+    std::string path_;
+};
+
+// A normal login of its own for one test, dropped when the object goes.
+class TestUser {
+public:
+    explicit TestUser(const TestDatabase& anyDatabase);
+    ~TestUser();
+    TestUser(const TestUser&) = delete;
+    TestUser& operator=(const TestUser&) = delete;
+
+    const std::string& Name() const noexcept { return name_; }
+    const std::string& Password() const noexcept { return password_; }
+
+    // Tries to attach to `database` as this user with isql; true when admitted.
+    bool CanAttach(const TestDatabase& database) const;
+
+private:
+    const TestDatabase& database_;
+    std::string name_;
+    std::string password_;
+};
+
+}  // namespace testsupport
+
+// In a test body: skip (outside CI) or fail (in CI) when the server cannot be used.
+#define REQUIRE_SERVER()                                                         \
+    do {                                                                         \
+        if (auto why_ = ::testsupport::ServerUnavailableReason()) {              \
+            if (::testsupport::InCi()) FAIL() << "server tests must run in CI: " << *why_; \
+            GTEST_SKIP() << *why_;                                               \
+        }                                                                        \
+    } while (0)
