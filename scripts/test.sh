@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the project and runs its whole test suite against the local Firebird server.
+# Installs the Debian packages it needs and starts the server when it is not running.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/lib.sh
+
+# The client library would add these to every block that lacks credentials and hide faults.
+unset ISC_USER ISC_PASSWORD
+
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+ensure_firebird_running
+
+cmake --preset ci >/dev/null
+cmake --build --preset ci
+ctest --preset ci -j "$(nproc)"
+if [ -x bench/run ]; then
+    log "benchmark smoke run"
+    bench/run --quick
+fi
