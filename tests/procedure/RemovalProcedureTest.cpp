@@ -1,0 +1,270 @@
+// START driven end to end against the local Firebird server, with the message boxes recorded.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "IBDatabase.h"
+#include "IBDatabaseInfo.h"
+#include "IBErrors.h"
+#include "RecordingApplication.h"
+#include "ServerFixture.h"
+#include "uMain.h"
+
+namespace fs = std::filesystem;
+using testsupport::TestDatabase;
+
+namespace {
+
+const char kSuccess[] = "Proces przebiegł pomyślnie!";
+const char kFailure[] =
+    "Nie można połączyć sie z baza danych lub błąd aktualizacji!\r\n"
+    "Czy hasło administratora SYSDBA jest wpisane poprawnie?";
+const char kPasswordRequest[] = "Proszę podać hasło administratora SYSDBA bazy danych.";
+
+// Login rows of every age around the 181.44 s threshold, named after what must become of them.
+const char kLoginTable[] = R"(
+create table WWW_USERS_LOGIN (LOGIN varchar(40) not null, LAST_TIME timestamp);
+insert into WWW_USERS_LOGIN values ('stale-one-day', current_timestamp - 1);
+insert into WWW_USERS_LOGIN values ('stale-200s', current_timestamp - 200.0/86400);
+insert into WWW_USERS_LOGIN values ('kept-170s', current_timestamp - 170.0/86400);
+insert into WWW_USERS_LOGIN values ('kept-later', current_timestamp + 1);
+insert into WWW_USERS_LOGIN values ('kept-null', null);
+)";
+
+std::string RemainingLogins(const TestDatabase& db) {
+    return db.QueryScalar("select list(LOGIN, ',') from (select LOGIN from WWW_USERS_LOGIN order by LOGIN);");
+}
+
+std::vector<std::string> Lines(const TStringList& list) { return list.Lines(); }
+
+class RemovalProcedureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        configHome_ = fs::temp_directory_path() / ("usuwanie-settings-" + std::to_string(::getpid()) + "-" +
+                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(configHome_);
+        fs::create_directories(configHome_);
+        ::setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+        app_.boxes.clear();
+        app_.exceptions.clear();
+        app_.whileShown = nullptr;
+        window_ = std::make_unique<TFMain>(&app_);
+        FMain = window_.get();
+    }
+
+    void TearDown() override {
+        window_.reset();
+        FMain = nullptr;
+        fs::remove_all(configHome_);
+    }
+
+    fs::path SettingsFile() const { return configHome_ / "TXL" / "ZN.reg"; }
+
+    void WriteSettings(const std::string& content) {
+        fs::create_directories(SettingsFile().parent_path());
+        std::ofstream(SettingsFile()) << content;
+    }
+    void PointSettingsAt(const std::string& location) {
+        WriteSettings("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\n"
+                      "\"Sciezka\"=\"" + location + "\"\n");
+    }
+
+    // Presses START with `password` in the box, as the window does.
+    void Start(const std::string& password) {
+        window_->EPasswd->SetText(password);
+        window_->dxButton1->Click();
+    }
+
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : app_.boxes) texts.push_back(box.text);
+        return texts;
+    }
+
+    static std::string Password() { return testsupport::SysdbaPassword().value_or(""); }
+
+    RecordingApplication& app_ = RecordingApplication::Instance();
+    std::unique_ptr<TFMain> window_;
+    fs::path configHome_;
+};
+
+TEST_F(RemovalProcedureTest, SuccessfulRunDeletesStaleRowsWhileTheDatabaseIsShutDown) {
+    REQUIRE_SERVER();
+    TestDatabase db(kLoginTable);
+    PointSettingsAt(db.ConnectionString());
+
+    // Another user's attachment, open when START is pressed.
+    testsupport::TestUser user(db);
+    TIBDatabase other(nullptr);
+    other.SetLoginPrompt(false);
+    other.Params().Add("user_name=" + user.Name());
+    other.Params().Add("password=" + user.Password());
+    other.SetDatabaseName(db.ConnectionString());
+    other.Open();
+
+    bool checkedWhileShown = false;
+    app_.whileShown = [&](const std::string& text) {
+        if (text != kSuccess) return;
+        checkedWhileShown = true;
+        EXPECT_TRUE(db.IsShutDown()) << db.Attributes();
+        TIBDatabaseInfo info(nullptr);
+        info.SetDatabase(&other);
+        try {
+            info.ReadFileName();
+            ADD_FAILURE() << "the other attachment survived the shutdown";
+        } catch (const EIBInterBaseError& e) {
+            EXPECT_NE(e.Message().find("shutdown"), std::string::npos) << e.Message();
+        }
+    };
+
+    Start(Password());
+
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
+    EXPECT_TRUE(checkedWhileShown);
+    EXPECT_TRUE(app_.exceptions.empty());
+    for (const auto& box : app_.boxes) {
+        EXPECT_EQ(box.caption, "");
+        EXPECT_EQ(box.flags, 0);
+    }
+    EXPECT_FALSE(db.IsShutDown()) << db.Attributes();
+    EXPECT_EQ(RemainingLogins(db), "kept-170s,kept-later,kept-null");
+
+    const std::string passwordLine = "password=" + Password();
+    EXPECT_EQ(Lines(window_->Baza->Params()),
+              (std::vector<std::string>{"user_name=SYSDBA", passwordLine, "user_name=SYSDBA", passwordLine}));
+    EXPECT_EQ(Lines(window_->ConfigService->Params()),
+              (std::vector<std::string>{"user_name=SYSDBA", passwordLine}));
+    EXPECT_FALSE(window_->Baza->Connected());
+    EXPECT_FALSE(window_->Transaction->Active());
+    EXPECT_FALSE(window_->ConfigService->Active());
+    other.Close();
+}
+
+TEST_F(RemovalProcedureTest, WrongPasswordTouchesNothingAndTheNextRunSucceeds) {
+    REQUIRE_SERVER();
+    TestDatabase db(kLoginTable);
+    PointSettingsAt(db.ConnectionString());
+    app_.whileShown = [&](const std::string&) { EXPECT_FALSE(db.IsShutDown()) << db.Attributes(); };
+
+    Start("not-the-password");
+
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kFailure});
+    EXPECT_FALSE(window_->Baza->Connected());
+    EXPECT_FALSE(window_->ConfigService->Active());
+    EXPECT_EQ(window_->ConfigService->Params().Count(), 0) << "the service manager was reached";
+    EXPECT_EQ(db.QueryScalar("select count(*) from WWW_USERS_LOGIN;"), "5");
+
+    app_.boxes.clear();
+    app_.whileShown = nullptr;
+    Start(Password());
+
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(RemainingLogins(db), "kept-170s,kept-later,kept-null");
+    const std::string good = "password=" + Password();
+    EXPECT_EQ(Lines(window_->Baza->Params()),
+              (std::vector<std::string>{"user_name=SYSDBA", "password=not-the-password", "user_name=SYSDBA",
+                                        good, "user_name=SYSDBA", good}));
+}
+
+TEST_F(RemovalProcedureTest, MissingSettingsKeyIsCreatedEmptyAndTheRunFails) {
+    REQUIRE_SERVER();
+    Start(Password());
+
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kFailure});
+    ASSERT_TRUE(fs::exists(SettingsFile()));
+    EXPECT_EQ(fs::file_size(SettingsFile()), 0u);
+    EXPECT_FALSE(window_->Baza->Connected());
+}
+
+TEST_F(RemovalProcedureTest, NonStringLocationReachesTheExceptionDisplayBeforeAnyConnection) {
+    WriteSettings("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\n"
+                  "\"Sciezka\"=dword:0000002a\n");
+    Start("whatever");
+
+    EXPECT_EQ(app_.exceptions, std::vector<std::string>{"Invalid data type for 'Sciezka'"});
+    EXPECT_TRUE(app_.boxes.empty());
+    EXPECT_EQ(window_->Baza->Params().Count(), 0);
+    EXPECT_EQ(window_->ConfigService->Params().Count(), 0);
+}
+
+TEST_F(RemovalProcedureTest, EmptyPasswordAsksForItAndTouchesNothing) {
+    Start("");
+
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kPasswordRequest});
+    EXPECT_EQ(app_.boxes.at(0).caption, "");
+    EXPECT_EQ(app_.boxes.at(0).flags, 0);
+    EXPECT_FALSE(fs::exists(SettingsFile()));
+    EXPECT_EQ(window_->Baza->Params().Count(), 0);
+}
+
+TEST_F(RemovalProcedureTest, OneBlankIsAPasswordAndStartsARun) {
+    REQUIRE_SERVER();
+    TestDatabase db(kLoginTable);
+    PointSettingsAt(db.ConnectionString());
+
+    Start(" ");
+
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kFailure});
+    EXPECT_EQ(Lines(window_->Baza->Params()), (std::vector<std::string>{"user_name=SYSDBA", "password= "}));
+}
+
+TEST_F(RemovalProcedureTest, SecondRunRightAfterASuccessfulOneSucceeds) {
+    REQUIRE_SERVER();
+    TestDatabase db(kLoginTable);
+    PointSettingsAt(db.ConnectionString());
+    Start(Password());
+    db.Exec("insert into WWW_USERS_LOGIN values ('stale-again', current_timestamp - 1);");
+    app_.boxes.clear();
+
+    Start(Password());
+
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(RemainingLogins(db), "kept-170s,kept-later,kept-null");
+    EXPECT_FALSE(db.IsShutDown());
+    EXPECT_EQ(window_->ConfigService->Params().Count(), 4);
+}
+
+TEST_F(RemovalProcedureTest, FailureAfterTheShutdownBringsTheDatabaseBackAndTheNextRunWorks) {
+    REQUIRE_SERVER();
+    TestDatabase db;  // no login table: the delete fails after the shutdown
+    PointSettingsAt(db.ConnectionString());
+    bool shutDownAtFailure = true;
+    app_.whileShown = [&](const std::string&) { shutDownAtFailure = db.IsShutDown(); };
+
+    Start(Password());
+
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kFailure});
+    EXPECT_FALSE(shutDownAtFailure) << "the failure message came before the database was online";
+    EXPECT_FALSE(db.IsShutDown()) << db.Attributes();
+    EXPECT_TRUE(window_->Baza->Connected()) << "the failed run leaves the connection open";
+    EXPECT_FALSE(window_->ConfigService->Active());
+
+    db.Exec(std::string(kLoginTable));
+    app_.boxes.clear();
+    app_.whileShown = nullptr;
+    Start(Password());
+
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(RemainingLogins(db), "kept-170s,kept-later,kept-null");
+    EXPECT_FALSE(window_->Baza->Connected());
+}
+
+TEST_F(RemovalProcedureTest, UnreachableServerGivesTheFailureMessage) {
+    REQUIRE_SERVER();
+    // Nothing listens on this port of the loopback interface.
+    PointSettingsAt("localhost/3059:/var/lib/firebird/3.0/data/nowhere.fdb");
+
+    Start(Password());
+
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kFailure});
+    EXPECT_FALSE(window_->Baza->Connected());
+    EXPECT_FALSE(window_->ConfigService->Active());
+}
+
+}  // namespace
