@@ -173,7 +173,6 @@ TEST_F(RemovalProcedureTest, WrongPasswordTouchesNothingAndTheNextRunSucceeds) {
 }
 
 TEST_F(RemovalProcedureTest, MissingSettingsKeyIsCreatedEmptyAndTheRunFails) {
-    REQUIRE_SERVER();
     Start(Password());
 
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kFailure});
@@ -256,7 +255,6 @@ TEST_F(RemovalProcedureTest, FailureAfterTheShutdownBringsTheDatabaseBackAndTheN
 }
 
 TEST_F(RemovalProcedureTest, UnreachableServerGivesTheFailureMessage) {
-    REQUIRE_SERVER();
     // Nothing listens on this port of the loopback interface.
     PointSettingsAt("localhost/3059:/var/lib/firebird/3.0/data/nowhere.fdb");
 
