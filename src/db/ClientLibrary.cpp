@@ -1,6 +1,5 @@
 #include "ClientLibrary.h"
 
-
 #include "IBErrors.h"
 #include "PlatformNames.h"
 #include "SharedLibrary.h"
@@ -14,9 +13,9 @@ struct LoadedLibrary {
     FbClientApi api;
 };
 
-LoadedLibrary Load() {
+LoadedLibrary Load(const std::string& libraryName) {
     LoadedLibrary loaded;
-    loaded.library = SharedLibrary::Open(platform::kClientLibraryName);
+    loaded.library = SharedLibrary::Open(libraryName);
     if (!loaded.library) throw EIBClientError(ibceLibraryNotFound);
 #define USUWANIE_FB_RESOLVE(name)                                                              \
     loaded.api.name = reinterpret_cast<decltype(&::name)>(loaded.library.Symbol(#name));       \
@@ -33,7 +32,7 @@ const FbClientApi& ClientLibrary::Acquire() {
     // Loaded at the first successful call and kept until the program ends; a failed load is
     // tried again by the next component that is created.
     static LoadedLibrary* loaded = nullptr;
-    if (!loaded) loaded = new LoadedLibrary(Load());
+    if (!loaded) loaded = new LoadedLibrary(Load(platform::kClientLibraryName));
     return loaded->api;
 }
 
@@ -42,3 +41,5 @@ ClientLibrary::Override::Override(const FbClientApi& api) noexcept : previous_(g
 }
 
 ClientLibrary::Override::~Override() { g_override = previous_; }
+
+void ClientLibrary::CheckLoadable(const std::string& name) { Load(name); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "FbClientApi.h"
 
 // The client library, loaded once on first use through the system's library search and kept
@@ -9,6 +11,10 @@ public:
     // The entry points of the loaded library. Loads it on the first call; throws
     // EIBClientError 1 when it cannot be loaded, or a client error naming a missing entry point.
     static const FbClientApi& Acquire();
+
+    // Loads the library `name`, resolves every entry point and unloads it again, failing as
+    // Acquire would. Acquire itself always loads the platform's client library.
+    static void CheckLoadable(const std::string& name);
 
     // Replaces the library with another table of entry points (a test's fake) for the life of
     // the object; components created meanwhile use it.

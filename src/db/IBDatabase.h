@@ -10,11 +10,15 @@
 class TIBTransaction;
 
 // Something that works on a connection and must let go of it before the connection closes or
-// is destroyed: a transaction or a statement.
+// is destroyed: a transaction or a statement. A client registers with its connection and
+// unregisters when it is destroyed or moves to another connection, so that either side may be
+// destroyed first.
 class TIBDatabaseClient {
 public:
-    // The connection is about to detach: end or release what depends on the attachment.
-    virtual void BeforeDisconnect() noexcept = 0;
+    // The connection is about to detach. All clients end their transactions first, then all
+    // release their statements.
+    virtual void EndWorkBeforeDisconnect() noexcept {}
+    virtual void ReleaseBeforeDisconnect() noexcept {}
     // The connection is being destroyed: forget it.
     virtual void DatabaseFreed() noexcept = 0;
 
@@ -43,6 +47,8 @@ public:
     bool LoginPrompt() const noexcept { return loginPrompt_; }
     void SetLoginPrompt(bool value) noexcept { loginPrompt_ = value; }
 
+    // The transaction that works on this connection. Setting it also makes this connection
+    // the transaction's default database when it has none.
     TIBTransaction* DefaultTransaction() const noexcept { return defaultTransaction_; }
     void SetDefaultTransaction(TIBTransaction* transaction);
 
@@ -50,6 +56,8 @@ public:
     void SetSQLDialect(unsigned short dialect) noexcept { sqlDialect_ = dialect; }
 
     int IdleTimer() const noexcept { return 0; }
+    // Nothing is traced; kept for the window definition.
+    unsigned TraceFlags() const noexcept { return 0; }
 
     isc_db_handle* Handle() noexcept { return &handle_; }
     const FbClientApi& Api() const noexcept { return api_; }
@@ -61,6 +69,7 @@ public:
 private:
     void Attach();
     void Detach();
+    void ReadDialect();
 
     const FbClientApi& api_;
     isc_db_handle handle_ = 0;

@@ -11,12 +11,23 @@ std::string Substitute(std::string text, const std::string& detail) {
 }
 
 // Copies the status vector up to its end marker, so that it outlives the next library call.
+// String arguments point into the library's own buffers, which a later call may reuse: they
+// are left out (the message already holds their text).
 std::vector<ISC_STATUS> CopyStatus(const ISC_STATUS* status) {
     std::vector<ISC_STATUS> copy;
     std::size_t i = 0;
     while (i + 1 < ISC_STATUS_LENGTH && status[i] != isc_arg_end) {
-        const std::size_t width = status[i] == isc_arg_cstring ? 3 : 2;  // kind, [length,] value
-        for (std::size_t k = 0; k < width && i < ISC_STATUS_LENGTH; ++k) copy.push_back(status[i++]);
+        const ISC_STATUS kind = status[i];
+        const bool counted = kind == isc_arg_cstring;  // kind, length, pointer
+        const bool text = counted || kind == isc_arg_string || kind == isc_arg_interpreted ||
+                          kind == isc_arg_sql_state;
+        const std::size_t width = counted ? 3 : 2;
+        if (i + width > ISC_STATUS_LENGTH) break;
+        if (!text) {
+            copy.push_back(status[i]);
+            copy.push_back(status[i + 1]);
+        }
+        i += width;
     }
     copy.push_back(isc_arg_end);
     return copy;
@@ -46,6 +57,10 @@ std::string ClientErrorText(TIBClientError number, const std::string& detail) {
         case ibceMalformedInfoAnswer:
             return Substitute("The server's answer to %s is malformed", detail);
         case ibceTextTooLong: return Substitute("The %s is too long for the client library", detail);
+        case ibceDatabaseNotAssigned: return "Database not assigned";
+        case ibceTransactionNotAssigned: return "Transaction not assigned";
+        case ibceTransactionActive:
+            return "Cannot perform operation -- the transaction is active";
     }
     return "Unknown client error";
 }
@@ -78,10 +93,15 @@ std::string StatusMessage(const FbClientApi& api, const ISC_STATUS* status) {
     return message;
 }
 
-void RaiseStatus(const FbClientApi& api, const ISC_STATUS* status) {
+std::exception_ptr StatusError(const FbClientApi& api, const ISC_STATUS* status) {
     std::vector<ISC_STATUS> copy = CopyStatus(status);
     std::string message = StatusMessage(api, status);
     const long sqlCode = static_cast<long>(api.isc_sqlcode(status));
-    if (sqlCode == -551) throw EIBInterBaseRoleError(std::move(message), sqlCode, std::move(copy));
-    throw EIBInterBaseError(std::move(message), sqlCode, std::move(copy));
+    if (sqlCode == -551)
+        return std::make_exception_ptr(EIBInterBaseRoleError(std::move(message), sqlCode, std::move(copy)));
+    return std::make_exception_ptr(EIBInterBaseError(std::move(message), sqlCode, std::move(copy)));
+}
+
+void RaiseStatus(const FbClientApi& api, const ISC_STATUS* status) {
+    std::rethrow_exception(StatusError(api, status));
 }

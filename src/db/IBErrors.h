@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ enum TIBClientError : int {
     ibceUnknownParameter = 204,
     ibceMalformedInfoAnswer = 205,
     ibceTextTooLong = 206,
+    ibceDatabaseNotAssigned = 207,
+    ibceTransactionNotAssigned = 208,
+    ibceTransactionActive = 209,
 };
 
 // A component's own check failed before the client library was called.
@@ -59,7 +63,8 @@ class EIBInterBaseError : public EIBError {
 public:
     EIBInterBaseError(std::string message, long sqlCode, std::vector<ISC_STATUS> status);
 
-    // The status vector as the failing call left it (string arguments not included).
+    // The codes and numbers of the status vector as the failing call left it; string arguments
+    // are not kept.
     const std::vector<ISC_STATUS>& Status() const noexcept { return status_; }
 
 private:
@@ -81,6 +86,10 @@ std::string StatusMessage(const FbClientApi& api, const ISC_STATUS* status);
 
 // True when the status vector reports an error.
 inline bool StatusFailed(const ISC_STATUS* status) noexcept { return status[0] == 1 && status[1] != 0; }
+
+// The server-error exception for a failed status, built now (message, SQL code and a copy of
+// the status vector), so that cleanup calls may follow before it is thrown.
+std::exception_ptr StatusError(const FbClientApi& api, const ISC_STATUS* status);
 
 // Throws EIBInterBaseError (or EIBInterBaseRoleError) for a failed status. Call it straight
 // after the failing call, before any other call into the library overwrites what the status

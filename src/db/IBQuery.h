@@ -7,7 +7,7 @@
 #include "StringList.h"
 
 // Runs one statement text on a connection, in a transaction.
-class TIBQuery : public TComponent, private TIBDatabaseClient {
+class TIBQuery : public TComponent, private TIBDatabaseClient, private TIBTransactionClient {
 public:
     explicit TIBQuery(TComponent* owner);
     ~TIBQuery() override;
@@ -16,9 +16,10 @@ public:
     void SetDatabase(TIBDatabase* database);
 
     TIBTransaction* Transaction() const noexcept { return transaction_; }
-    void SetTransaction(TIBTransaction* transaction) noexcept { transaction_ = transaction; }
+    void SetTransaction(TIBTransaction* transaction);
 
-    // The statement text; any change releases the prepared statement.
+    // The statement text, one line per item, sent with every line ended by a carriage return
+    // and a line feed; any change releases the prepared statement.
     TStringList& SQL() noexcept { return sql_; }
 
     int BufferChunks() const noexcept { return bufferChunks_; }
@@ -36,8 +37,9 @@ public:
 private:
     void Prepare();
     void Unprepare() noexcept;
-    void BeforeDisconnect() noexcept override;
+    void ReleaseBeforeDisconnect() noexcept override;
     void DatabaseFreed() noexcept override;
+    void TransactionFreed() noexcept override;
 
     const FbClientApi& api_;
     isc_stmt_handle statement_ = 0;

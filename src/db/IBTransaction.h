@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "Component.h"
 #include "FbClientApi.h"
 #include "IBDatabase.h"
@@ -11,6 +13,15 @@ enum TTransactionAction { TARollback, TACommit, TARollbackRetaining, TACommitRet
 // What happens to a transaction when a statement that started it ends.
 enum TAutoStopAction { saNone, saRollback, saCommit, saRollbackRetaining, saCommitRetaining };
 
+// A statement that runs in a transaction and must forget it when the transaction is destroyed.
+class TIBTransactionClient {
+public:
+    virtual void TransactionFreed() noexcept = 0;
+
+protected:
+    ~TIBTransactionClient() = default;
+};
+
 class TIBTransaction : public TComponent, private TIBDatabaseClient {
 public:
     explicit TIBTransaction(TComponent* owner);
@@ -18,6 +29,7 @@ public:
 
     bool Active() const noexcept { return handle_ != 0; }
 
+    // The connection the transaction runs on; cannot change while active.
     TIBDatabase* DefaultDatabase() const noexcept { return database_; }
     void SetDefaultDatabase(TIBDatabase* database);
 
@@ -32,15 +44,24 @@ public:
 
     int IdleTimer() const noexcept { return 0; }
 
-    // Starts a transaction on the default database (isc_start_multiple).
+    // Starts a transaction on the default database (isc_start_multiple) with no transaction
+    // parameter block. Does nothing when active.
     void StartTransaction();
     // Ends the work as `action` says; client error 18 when not active.
     void EndWork(TTransactionAction action);
 
     isc_tr_handle* Handle() noexcept { return &handle_; }
 
+    // Statements that run in this transaction register themselves, so that they forget it when
+    // it is destroyed first.
+    void AddStatement(TIBTransactionClient* statement);
+    void RemoveStatement(TIBTransactionClient* statement) noexcept;
+
 private:
-    void BeforeDisconnect() noexcept override;
+    // Ends an active transaction by force: commits or rolls back as `action` says; a failed
+    // commit is followed by a rollback. Reports nothing; afterwards the transaction is not active.
+    void EndByForce(TTransactionAction action) noexcept;
+    void EndWorkBeforeDisconnect() noexcept override;
     void DatabaseFreed() noexcept override;
 
     const FbClientApi& api_;
@@ -49,4 +70,5 @@ private:
     TTransactionAction defaultAction_ = TACommit;
     TAutoStopAction autoStopAction_ = saNone;
     TStringList params_;
+    std::vector<TIBTransactionClient*> statements_;
 };

@@ -1,0 +1,116 @@
+#include "IBDatabase.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "ClientLibrary.h"
+#include "IBErrors.h"
+#include "IBTransaction.h"
+#include "ParameterBlock.h"
+
+static_assert(isc_info_db_sql_dialect == 62);
+static_assert(isc_info_end == 1);
+
+TIBDatabase::TIBDatabase(TComponent* owner)
+    : TComponent(owner), api_(ClientLibrary::Acquire()) {
+    params_.OnChanging = [this] {
+        if (Connected()) throw EIBClientError(ibceDatabaseOpen);
+    };
+    params_.OnChange = [this] { paramsChanged_ = true; };
+}
+
+TIBDatabase::~TIBDatabase() {
+    try {
+        Close();
+    } catch (...) {
+        // A destructor never throws; a failed detach leaves the attachment to the server.
+    }
+    // Clients may unregister themselves while they are told.
+    const std::vector<TIBDatabaseClient*> clients = clients_;
+    clients_.clear();
+    for (TIBDatabaseClient* client : clients) client->DatabaseFreed();
+}
+
+void TIBDatabase::SetConnected(bool connected) {
+    if (connected == Connected()) return;
+    if (connected)
+        Attach();
+    else
+        Detach();
+}
+
+void TIBDatabase::SetDatabaseName(const std::string& name) {
+    if (name == databaseName_) return;
+    if (Connected()) throw EIBClientError(ibceDatabaseOpen);
+    databaseName_ = name;
+}
+
+void TIBDatabase::SetDefaultTransaction(TIBTransaction* transaction) {
+    if (transaction && transaction->DefaultDatabase() != this) transaction->SetDefaultDatabase(this);
+    defaultTransaction_ = transaction;
+}
+
+void TIBDatabase::AddClient(TIBDatabaseClient* client) {
+    if (std::find(clients_.begin(), clients_.end(), client) == clients_.end()) clients_.push_back(client);
+}
+
+void TIBDatabase::RemoveClient(TIBDatabaseClient* client) noexcept {
+    const auto it = std::find(clients_.begin(), clients_.end(), client);
+    if (it != clients_.end()) clients_.erase(it);
+}
+
+void TIBDatabase::Attach() {
+    if (databaseName_.empty()) throw EIBClientError(ibceDatabaseNameMissing);
+    // There is no login dialog: with LoginPrompt set, the open is cancelled as the dialog's
+    // cancel button would.
+    if (loginPrompt_) throw EIBClientError(ibceOperationCancelled);
+    if (databaseName_.size() > static_cast<std::size_t>(std::numeric_limits<short>::max()))
+        throw EIBClientError(ibceTextTooLong, "database name");
+    if (paramsChanged_) {
+        dpb_ = BuildDatabaseParameterBlock(params_);
+        paramsChanged_ = false;
+    }
+
+    ISC_STATUS_ARRAY status{};
+    api_.isc_attach_database(status, static_cast<short>(databaseName_.size()), databaseName_.data(),
+                             &handle_, static_cast<short>(dpb_.size()), dpb_.data());
+    if (StatusFailed(status)) {
+        handle_ = 0;
+        RaiseStatus(api_, status);
+    }
+    ReadDialect();
+}
+
+// Lowers SQLDialect to the database's own dialect when that is lower. A failure leaves the
+// attachment open.
+void TIBDatabase::ReadDialect() {
+    const char item = static_cast<char>(isc_info_db_sql_dialect);
+    char answer[32] = {};
+    ISC_STATUS_ARRAY status{};
+    api_.isc_database_info(status, &handle_, 1, &item, static_cast<short>(sizeof answer), answer);
+    CheckStatus(api_, status);
+
+    // item code, 16-bit length (low byte first), then the value, low byte first.
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(answer[i]); };
+    const std::size_t length = byte(1) | (static_cast<std::size_t>(byte(2)) << 8);
+    if (byte(0) != isc_info_db_sql_dialect || length < 1 || length > 4 || 3 + length > sizeof answer)
+        throw EIBClientError(ibceMalformedInfoAnswer, "the dialect query");
+    std::uint32_t dialect = 0;
+    for (std::size_t i = 0; i < length; ++i) dialect |= static_cast<std::uint32_t>(byte(3 + i)) << (8 * i);
+    if (dialect == 0) throw EIBClientError(ibceMalformedInfoAnswer, "the dialect query");
+    if (dialect < sqlDialect_) sqlDialect_ = static_cast<unsigned short>(dialect);
+}
+
+void TIBDatabase::Detach() {
+    // Transactions end before any statement is released, and both before the detach.
+    const std::vector<TIBDatabaseClient*> clients = clients_;
+    for (TIBDatabaseClient* client : clients) client->EndWorkBeforeDisconnect();
+    for (TIBDatabaseClient* client : clients) client->ReleaseBeforeDisconnect();
+
+    ISC_STATUS_ARRAY status{};
+    api_.isc_detach_database(status, &handle_);
+    // On failure the handle stays, so that a later close tries the detach again.
+    CheckStatus(api_, status);
+    handle_ = 0;
+}

@@ -1,0 +1,104 @@
+#include "IBTransaction.h"
+
+#include <algorithm>
+
+#include "ClientLibrary.h"
+#include "IBErrors.h"
+#include "ParameterBlock.h"
+
+static_assert(TARollback == 0 && TACommit == 1 && TARollbackRetaining == 2 && TACommitRetaining == 3);
+
+TIBTransaction::TIBTransaction(TComponent* owner)
+    : TComponent(owner), api_(ClientLibrary::Acquire()) {}
+
+TIBTransaction::~TIBTransaction() {
+    if (Active()) EndByForce(TARollback);
+    const std::vector<TIBTransactionClient*> statements = statements_;
+    statements_.clear();
+    for (TIBTransactionClient* statement : statements) statement->TransactionFreed();
+    if (database_) {
+        database_->RemoveClient(this);
+        if (database_->DefaultTransaction() == this) database_->SetDefaultTransaction(nullptr);
+    }
+}
+
+void TIBTransaction::SetDefaultDatabase(TIBDatabase* database) {
+    if (database == database_) return;
+    if (Active()) throw EIBClientError(ibceTransactionActive);
+    TIBDatabase* previous = database_;
+    if (previous) {
+        previous->RemoveClient(this);
+        if (previous->DefaultTransaction() == this) previous->SetDefaultTransaction(nullptr);
+    }
+    database_ = database;
+    if (database_) {
+        database_->AddClient(this);
+        if (!database_->DefaultTransaction()) database_->SetDefaultTransaction(this);
+    }
+}
+
+void TIBTransaction::StartTransaction() {
+    if (Active()) return;
+    if (!database_) throw EIBClientError(ibceDatabaseNotAssigned);
+    // No transaction parameter block is built: the server's default transaction is the only
+    // kind this program starts.
+    for (const std::string& line : params_.Lines()) {
+        const ParameterLine parsed = SplitParameterLine(line);
+        if (parsed.name.find_first_not_of(" \t") != std::string::npos)
+            throw EIBClientError(ibceUnknownParameter, parsed.name);
+    }
+
+    IscTeb teb{database_->Handle(), 0, nullptr};
+    ISC_STATUS_ARRAY status{};
+    api_.isc_start_multiple(status, &handle_, 1, &teb);
+    if (StatusFailed(status)) {
+        handle_ = 0;
+        RaiseStatus(api_, status);
+    }
+}
+
+void TIBTransaction::EndWork(TTransactionAction action) {
+    if (!Active()) throw EIBClientError(ibceTransactionNotActive);
+    ISC_STATUS_ARRAY status{};
+    switch (action) {
+        case TARollback: api_.isc_rollback_transaction(status, &handle_); break;
+        case TACommit: api_.isc_commit_transaction(status, &handle_); break;
+        case TARollbackRetaining: api_.isc_rollback_retaining(status, &handle_); break;
+        case TACommitRetaining: api_.isc_commit_retaining(status, &handle_); break;
+    }
+    CheckStatus(api_, status);
+}
+
+void TIBTransaction::EndByForce(TTransactionAction action) noexcept {
+    ISC_STATUS_ARRAY status{};
+    if (action == TACommit || action == TACommitRetaining) {
+        api_.isc_commit_transaction(status, &handle_);
+        if (!StatusFailed(status)) {
+            handle_ = 0;
+            return;
+        }
+    }
+    ISC_STATUS_ARRAY rollbackStatus{};
+    api_.isc_rollback_transaction(rollbackStatus, &handle_);
+    handle_ = 0;
+}
+
+void TIBTransaction::EndWorkBeforeDisconnect() noexcept {
+    if (Active()) EndByForce(defaultAction_);
+}
+
+void TIBTransaction::DatabaseFreed() noexcept {
+    // The connection ended this transaction before it detached.
+    handle_ = 0;
+    database_ = nullptr;
+}
+
+void TIBTransaction::AddStatement(TIBTransactionClient* statement) {
+    if (std::find(statements_.begin(), statements_.end(), statement) == statements_.end())
+        statements_.push_back(statement);
+}
+
+void TIBTransaction::RemoveStatement(TIBTransactionClient* statement) noexcept {
+    const auto it = std::find(statements_.begin(), statements_.end(), statement);
+    if (it != statements_.end()) statements_.erase(it);
+}
