@@ -1,0 +1,304 @@
+#include "RegFile.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+ERegFileSyntax::ERegFileSyntax(int line, std::string reason)
+    : ERegistryException("line " + std::to_string(line) + ": " + reason), line_(line), reason_(std::move(reason)) {}
+
+namespace {
+
+constexpr std::string_view kVersion5Header = "Windows Registry Editor Version 5.00";
+constexpr std::string_view kRegedit4Header = "REGEDIT4";
+
+// Whether the bytes of string values given as hex lists are UTF-16LE or narrow text.
+enum class HexText { Utf16Le, Narrow };
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+    return true;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    static constexpr std::uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t more;
+        std::uint32_t code;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((lead & 0xE0) == 0xC0) { more = 1; code = lead & 0x1Fu; }
+        else if ((lead & 0xF0) == 0xE0) { more = 2; code = lead & 0x0Fu; }
+        else if ((lead & 0xF8) == 0xF0) { more = 3; code = lead & 0x07u; }
+        else return false;
+        if (text.size() - i <= more) return false;
+        for (std::size_t k = 1; k <= more; ++k) {
+            auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        if (code < kSmallest[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t code) {
+    auto byte = [&out](std::uint32_t value) { out.push_back(static_cast<char>(static_cast<unsigned char>(value))); };
+    if (code < 0x80) {
+        byte(code);
+    } else if (code < 0x800) {
+        byte(0xC0 | (code >> 6));
+        byte(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        byte(0xE0 | (code >> 12));
+        byte(0x80 | ((code >> 6) & 0x3F));
+        byte(0x80 | (code & 0x3F));
+    } else {
+        byte(0xF0 | (code >> 18));
+        byte(0x80 | ((code >> 12) & 0x3F));
+        byte(0x80 | ((code >> 6) & 0x3F));
+        byte(0x80 | (code & 0x3F));
+    }
+}
+
+std::optional<std::string> Utf16LeToUtf8(std::string_view bytes) {
+    if (bytes.size() % 2 != 0) return std::nullopt;
+    auto unitAt = [&bytes](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        std::uint32_t code = unitAt(i);
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            if (bytes.size() - i < 4) return std::nullopt;
+            std::uint32_t low = unitAt(i + 2);
+            if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        } else if (code >= 0xDC00 && code <= 0xDFFF) {
+            return std::nullopt;
+        }
+        AppendUtf8(out, code);
+    }
+    return out;
+}
+
+std::optional<std::uint32_t> ParseHexNumber(std::string_view digits, std::size_t maxDigits) {
+    if (digits.empty() || digits.size() > maxDigits) return std::nullopt;
+    std::uint32_t value = 0;
+    for (char c : digits) {
+        std::uint32_t digit;
+        if (c >= '0' && c <= '9') digit = static_cast<std::uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f') digit = static_cast<std::uint32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F') digit = static_cast<std::uint32_t>(c - 'A' + 10);
+        else return std::nullopt;
+        value = value << 4 | digit;
+    }
+    return value;
+}
+
+// Physical lines of the text, numbered from 1, without their line ends.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : rest_(text) {}
+
+    bool Next(std::string_view& line) {
+        if (rest_.empty()) return false;
+        std::size_t end = rest_.find('\n');
+        line = rest_.substr(0, end);
+        rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        ++number_;
+        if (!IsValidUtf8(line)) throw ERegFileSyntax(number_, "the line is not UTF-8 text");
+        return true;
+    }
+
+    int Number() const noexcept { return number_; }
+
+private:
+    std::string_view rest_;
+    int number_ = 0;
+};
+
+class ValueLineParser {
+public:
+    ValueLineParser(std::string_view line, int number, HexText hexText)
+        : line_(line), number_(number), hexText_(hexText) {}
+
+    RegFileValue Parse() {
+        RegFileValue value;
+        value.line = number_;
+        if (line_.front() == '@') ++pos_;
+        else value.name = Quoted();
+        SkipBlanks();
+        if (pos_ >= line_.size() || line_[pos_] != '=') Fail("'=' expected after the value name");
+        ++pos_;
+        SkipBlanks();
+        std::string_view data = line_.substr(pos_);
+        if (data.starts_with('"')) {
+            value.type = REG_SZ;
+            value.data = Quoted();
+            if (pos_ != line_.size()) Fail("unexpected text after the closing quote");
+        } else if (data == "-") {
+            Fail("a value deletion (=-) has no place in a settings file");
+        } else if (StartsWithNoCase(data, "dword:")) {
+            std::optional<std::uint32_t> number = ParseHexNumber(Trim(data.substr(6)), 8);
+            if (!number) Fail("a dword needs 1 to 8 hexadecimal digits");
+            value.type = REG_DWORD;
+            for (int shift = 0; shift < 32; shift += 8)
+                value.data.push_back(static_cast<char>(static_cast<unsigned char>(*number >> shift)));
+        } else if (StartsWithNoCase(data, "hex")) {
+            HexValue(data.substr(3), value);
+        } else {
+            Fail("unknown kind of value data");
+        }
+        return value;
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& reason) const { throw ERegFileSyntax(number_, reason); }
+
+    void SkipBlanks() {
+        while (pos_ < line_.size() && (line_[pos_] == ' ' || line_[pos_] == '\t')) ++pos_;
+    }
+
+    // A text in double quotes at pos_, with \\ and \" escapes; leaves pos_ after its end.
+    std::string Quoted() {
+        std::string text;
+        for (++pos_; pos_ < line_.size(); ++pos_) {
+            char c = line_[pos_];
+            if (c == '"') {
+                ++pos_;
+                return text;
+            }
+            if (c == '\\') {
+                if (pos_ + 1 >= line_.size() || (line_[pos_ + 1] != '\\' && line_[pos_ + 1] != '"'))
+                    Fail("a backslash in quotes must be followed by \\ or \"");
+                c = line_[++pos_];
+            }
+            text.push_back(c);
+        }
+        Fail("closing quote missing");
+    }
+
+    // `rest` follows "hex": ":" and bytes, or "(type):" and bytes.
+    void HexValue(std::string_view rest, RegFileValue& value) {
+        value.type = REG_BINARY;
+        if (rest.starts_with('(')) {
+            std::size_t close = rest.find(')');
+            std::optional<std::uint32_t> type =
+                close == std::string_view::npos ? std::nullopt : ParseHexNumber(rest.substr(1, close - 1), 8);
+            if (!type) Fail("hex( must give the value type in 1 to 8 hexadecimal digits and )");
+            value.type = *type;
+            rest.remove_prefix(close + 1);
+        }
+        if (!rest.starts_with(':')) Fail("':' expected after hex");
+        value.data = Bytes(rest.substr(1));
+        if (RegDataType(value.type) == rdString || RegDataType(value.type) == rdExpandString) {
+            if (hexText_ == HexText::Utf16Le) {
+                std::optional<std::string> text = Utf16LeToUtf8(value.data);
+                if (!text) Fail("the bytes of a string value are not UTF-16LE text");
+                value.data = std::move(*text);
+            }
+        }
+    }
+
+    std::string Bytes(std::string_view list) const {
+        std::string bytes;
+        if (Trim(list).empty()) return bytes;
+        while (true) {
+            std::size_t comma = list.find(',');
+            std::string_view item = Trim(list.substr(0, comma));
+            std::optional<std::uint32_t> byte = ParseHexNumber(item, 2);
+            if (!byte) Fail("'" + std::string(item) + "' is not a byte of two hexadecimal digits");
+            bytes.push_back(static_cast<char>(static_cast<unsigned char>(*byte)));
+            if (comma == std::string_view::npos) return bytes;
+            list.remove_prefix(comma + 1);
+        }
+    }
+
+    std::string_view line_;
+    int number_;
+    HexText hexText_;
+    std::size_t pos_ = 0;
+};
+
+std::string Shown(const RegFileValue& value) { return value.name.empty() ? "@" : "\"" + value.name + "\""; }
+
+}  // namespace
+
+std::vector<RegFileValue> ParseRegFile(std::string_view text, std::string_view keyName) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    else if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+        throw ERegFileSyntax(1, "the file is UTF-16 text, not UTF-8");
+
+    LineReader lines(text);
+    HexText hexText = HexText::Utf16Le;
+    std::vector<RegFileValue> values;
+    std::string_view physical;
+    while (lines.Next(physical)) {
+        const int start = lines.Number();
+        std::string_view trimmed = Trim(physical);
+        if (trimmed == kVersion5Header || trimmed == kRegedit4Header) {
+            if (start != 1) throw ERegFileSyntax(start, "the header must be the first line");
+            if (trimmed == kRegedit4Header) hexText = HexText::Narrow;
+            continue;
+        }
+        if (trimmed.empty() || trimmed.front() == ';') continue;
+
+        std::string logical(trimmed);
+        while (logical.back() == '\\') {
+            logical.pop_back();
+            if (!lines.Next(physical)) throw ERegFileSyntax(start, "the line goes on past the end of the file");
+            logical += Trim(physical);
+            if (logical.empty()) break;
+        }
+        if (logical.empty()) throw ERegFileSyntax(start, "a continued line holds nothing");
+
+        if (logical.front() == '[') {
+            if (logical.back() != ']') throw ERegFileSyntax(start, "the key line does not end with ]");
+            std::string_view name = std::string_view(logical).substr(1, logical.size() - 2);
+            if (!EqualsNoCase(name, keyName))
+                throw ERegFileSyntax(start, "the key line names [" + std::string(name) + "], not this file's [" +
+                                                std::string(keyName) + "]");
+        } else if (logical.front() == '"' || logical.front() == '@') {
+            RegFileValue value = ValueLineParser(logical, start, hexText).Parse();
+            if (const RegFileValue* earlier = FindRegFileValue(values, value.name))
+                throw ERegFileSyntax(start, "the value " + Shown(value) + " was already given on line " +
+                                                std::to_string(earlier->line));
+            values.push_back(std::move(value));
+        } else {
+            throw ERegFileSyntax(start, "neither a header, a key, a value nor a comment");
+        }
+    }
+    return values;
+}
+
+const RegFileValue* FindRegFileValue(const std::vector<RegFileValue>& values, std::string_view name) {
+    for (const RegFileValue& value : values)
+        if (EqualsNoCase(value.name, name)) return &value;
+    return nullptr;
+}
+
+}  // namespace platform
