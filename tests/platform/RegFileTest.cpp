@@ -1,0 +1,167 @@
+#include "RegFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::ERegFileSyntax;
+using platform::ParseRegFile;
+using platform::RegFileValue;
+
+constexpr char kKey[] = "HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN";
+
+struct Expected {
+    std::string name;
+    RegValueType type;
+    std::string data;
+};
+
+struct WellFormed {
+    const char* label;
+    std::string text;
+    std::vector<Expected> values;
+};
+
+std::string Bytes(std::initializer_list<int> bytes) {
+    std::string out;
+    for (int b : bytes) out.push_back(static_cast<char>(b));
+    return out;
+}
+
+const WellFormed kWellFormed[] = {
+    {"StringWithEscapesAndCrLf",
+     "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"
+     "\"Sciezka\"=\"C:\\\\Bazy\\\\\\\"ZN\\\".fdb\"\r\n",
+     {{"Sciezka", REG_SZ, "C:\\Bazy\\\"ZN\".fdb"}}},
+    {"Utf8TextAndName", "\"Ścieżka\"=\"zażółć\"\n", {{"Ścieżka", REG_SZ, "zażółć"}}},
+    {"ExpandStringIsUtf16UnderVersion5",
+     "Windows Registry Editor Version 5.00\n"
+     "\"Sciezka\"=hex(2):25,00,44,00,25,00,42,01,3d,d8,00,de,00,00\n",
+     {{"Sciezka", REG_EXPAND_SZ, "%D%\xC5\x82\xF0\x9F\x98\x80" + Bytes({0})}}},
+    {"ExpandStringIsUtf16WithoutHeader", "\"Sciezka\"=hex(2):41,00,42,00,00,00\n",
+     {{"Sciezka", REG_EXPAND_SZ, Bytes({'A', 'B', 0})}}},
+    {"ExpandStringIsNarrowUnderRegedit4", "REGEDIT4\n\"Sciezka\"=hex(2):41,42,00\n",
+     {{"Sciezka", REG_EXPAND_SZ, Bytes({'A', 'B', 0})}}},
+    {"StringAsHexList", "\"S\"=hex(1):78,00\n", {{"S", REG_SZ, "x"}}},
+    {"Dwords", "\"N\"=dword:0000002a\n\"M\"=DWORD:FFFFFFFE\n\"One\"=dword:1\n",
+     {{"N", REG_DWORD, Bytes({0x2a, 0, 0, 0})},
+      {"M", REG_DWORD, Bytes({0xfe, 0xff, 0xff, 0xff})},
+      {"One", REG_DWORD, Bytes({1, 0, 0, 0})}}},
+    {"OtherTypesKeepTheirBytes",
+     "\"Bin\"=hex:01,ff, 7f\n\"Multi\"=hex(7):41,00,00,00,00,00\n\"Q\"=hex(b):2a,00,00,00,00,00,00,00\n"
+     "\"Empty\"=hex:\n",
+     {{"Bin", REG_BINARY, Bytes({1, 0xff, 0x7f})},
+      {"Multi", REG_MULTI_SZ, Bytes({0x41, 0, 0, 0, 0, 0})},
+      {"Q", REG_QWORD, Bytes({0x2a, 0, 0, 0, 0, 0, 0, 0})},
+      {"Empty", REG_BINARY, ""}}},
+    {"DefaultValueAndEmptyStrings", "@=\"domyślna\"\n\"A\"=\"\"\n\"B\"=hex(2):\n",
+     {{"", REG_SZ, "domyślna"}, {"A", REG_SZ, ""}, {"B", REG_EXPAND_SZ, ""}}},
+    {"CommentsAndBlankLines",
+     "REGEDIT4\n; \"Hidden\"=\"x\"\n   \n\t; indented comment \\\n\"Seen\"=\"y\"  \n;\n",
+     {{"Seen", REG_SZ, "y"}}},
+    {"ContinuedHexList",
+     "Windows Registry Editor Version 5.00\n"
+     "\"Sciezka\"=hex(2):6c,00,6f,00,\\\n  63,00,61,00,\\\n\t6c,00,00,00\n\"After\"=\"z\"\n",
+     {{"Sciezka", REG_EXPAND_SZ, "local" + Bytes({0})}, {"After", REG_SZ, "z"}}},
+    {"KeyLineInAnyCaseAndRepeated",
+     "\xEF\xBB\xBFWindows Registry Editor Version 5.00\n[hkey_current_user\\software\\txl\\zn]\n"
+     "\"A\"=\"1\"\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\n\"B\"=\"2\"\n",
+     {{"A", REG_SZ, "1"}, {"B", REG_SZ, "2"}}},
+    {"BlanksAroundEquals", "\"A\" = \"1\"\n@\t=dword:2\n", {{"A", REG_SZ, "1"}, {"", REG_DWORD, Bytes({2, 0, 0, 0})}}},
+    {"EmptyFile", "", {}},
+    {"HeaderOnly", "REGEDIT4", {}},
+};
+
+class RegFileWellFormed : public ::testing::TestWithParam<WellFormed> {};
+
+TEST_P(RegFileWellFormed, GivesTheTypedValues) {
+    const WellFormed& row = GetParam();
+    std::vector<RegFileValue> values = ParseRegFile(row.text, kKey);
+    ASSERT_EQ(values.size(), row.values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE("value " + std::to_string(i));
+        EXPECT_EQ(values[i].name, row.values[i].name);
+        EXPECT_EQ(values[i].type, row.values[i].type);
+        EXPECT_EQ(values[i].data, row.values[i].data);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RegFileWellFormed, ::testing::ValuesIn(kWellFormed),
+                         [](const auto& testCase) { return std::string(testCase.param.label); });
+
+struct Malformed {
+    const char* label;
+    std::string text;
+    int line;
+    const char* reason;  // a part of the reason
+};
+
+const Malformed kMalformed[] = {
+    {"UnknownLine", "\"A\"=\"x\"\nSciezka=x\n", 2, "neither"},
+    {"OtherKey", "REGEDIT4\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN\\Sub]\n", 2, "names [HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN\\Sub]"},
+    {"OtherRoot", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\TXL\\ZN]\n", 1, "names"},
+    {"KeyLineUnclosed", "\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN\n", 2, "]"},
+    {"NoEquals", "\"A\" \"x\"\n", 1, "'=' expected"},
+    {"UnclosedName", "\"A=\"x\"\n", 1, "'=' expected"},
+    {"UnclosedText", "\"A\"=\"x\n", 1, "closing quote"},
+    {"SingleBackslash", "\"Sciezka\"=\"C:\\Bazy\\zn.fdb\"\n", 1, "backslash"},
+    {"TextAfterString", "\"A\"=\"x\" y\n", 1, "after the closing quote"},
+    {"DwordTooLong", "\"A\"=dword:123456789\n", 1, "dword"},
+    {"DwordNotHex", "\"A\"=dword:12g4\n", 1, "dword"},
+    {"DwordEmpty", "\"A\"=dword:\n", 1, "dword"},
+    {"BadByte", "\"A\"=hex:01,zz\n", 1, "'zz'"},
+    {"ByteTooLong", "\"A\"=hex:123\n", 1, "'123'"},
+    {"EmptyByte", "\"A\"=hex:01,,02\n", 1, "''"},
+    {"TrailingComma", "\"A\"=hex:01,\n", 1, "''"},
+    {"BadHexType", "\"A\"=hex(zz):00\n", 1, "hex("},
+    {"NoColonAfterHex", "\"A\"=hex(2)00\n", 1, "':'"},
+    {"UnknownData", "\"A\"=qword:1\n", 1, "unknown kind"},
+    {"Deletion", "\"A\"=-\n", 1, "deletion"},
+    {"OddUtf16", "\"A\"=hex(2):41,00,42\n", 1, "UTF-16LE"},
+    {"LoneSurrogate", "\"A\"=hex(2):3d,d8,41,00\n", 1, "UTF-16LE"},
+    {"ContinuesPastTheEnd", "REGEDIT4\n\"A\"=hex:01,\\\n", 2, "past the end"},
+    {"CountsContinuedLines", "REGEDIT4\n\"A\"=hex:01,\\\n  02\n\"B\"=bogus\n", 4, "unknown kind"},
+    {"FaultInContinuationNamesTheEntry", "REGEDIT4\n\"A\"=hex:01,\\\n  0x\n", 2, "'0x'"},
+    {"SameNameInOtherCase", "\n\"Sciezka\"=\"a\"\n\"SCIEZKA\"=\"b\"\n", 3, "already given on line 2"},
+    {"DefaultValueTwice", "@=\"a\"\n\"\"=\"b\"\n", 2, "@ was already given on line 1"},
+    {"HeaderNotFirst", "\nREGEDIT4\n", 2, "first line"},
+    {"Utf16File", "\xFF\xFEW\0i\0", 1, "UTF-16"},
+    {"InvalidUtf8", "REGEDIT4\n\"A\"=\"1\"\n\"B\"=\"\xC5\"\n", 3, "UTF-8"},
+    {"OverlongUtf8", "\"B\"=\"\xC0\xAF\"\n", 1, "UTF-8"},
+};
+
+class RegFileMalformed : public ::testing::TestWithParam<Malformed> {};
+
+TEST_P(RegFileMalformed, NamesTheLine) {
+    const Malformed& row = GetParam();
+    try {
+        ParseRegFile(row.text, kKey);
+        FAIL() << "parsed without a fault";
+    } catch (const ERegFileSyntax& fault) {
+        EXPECT_EQ(fault.Line(), row.line) << fault.what();
+        EXPECT_NE(fault.Reason().find(row.reason), std::string::npos) << fault.what();
+        EXPECT_EQ(fault.Message(), "line " + std::to_string(row.line) + ": " + fault.Reason());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RegFileMalformed, ::testing::ValuesIn(kMalformed),
+                         [](const auto& testCase) { return std::string(testCase.param.label); });
+
+TEST(RegFileLookup, MatchesNamesInAnyCaseOnly) {
+    std::vector<RegFileValue> values = ParseRegFile("@=\"d\"\n\"Sciezka\"=\"s\"\n\"Sciezka2\"=\"t\"\n", kKey);
+    for (const char* name : {"Sciezka", "SCIEZKA", "sciezka", "sCiEzKa"}) {
+        const RegFileValue* found = platform::FindRegFileValue(values, name);
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(found->data, "s") << name;
+    }
+    EXPECT_EQ(platform::FindRegFileValue(values, "Sciezk"), nullptr);
+    EXPECT_EQ(platform::FindRegFileValue(values, "Sciezka "), nullptr);
+    const RegFileValue* byDefault = platform::FindRegFileValue(values, "");
+    ASSERT_NE(byDefault, nullptr);
+    EXPECT_EQ(byDefault->data, "d");
+}
+
+}  // namespace
