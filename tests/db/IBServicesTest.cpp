@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "FakeClient.h"
+#include "IBErrors.h"
+#include "IBServices.h"
+#include "PlatformNames.h"
+#include "TestBytes.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+const std::string kFile = "/var/lib/firebird/3.0/data/x.fdb";
+
+template <typename Action>
+void ExpectClientError(TIBClientError number, Action action) {
+    try {
+        action();
+        ADD_FAILURE() << "no client error " << number;
+    } catch (const EIBClientError& e) {
+        EXPECT_EQ(e.Number(), number) << e.Message();
+    }
+}
+
+class ServiceTest : public testing::Test {
+protected:
+    // The settings of one run, as the removal procedure makes them.
+    void RunSettings(const std::string& password) {
+        service_.SetServerName("dbhost");
+        service_.SetLoginPrompt(false);
+        service_.Params().Add("user_name=SYSDBA");
+        service_.Params().Add("password=" + password);
+        service_.SetDatabaseName(kFile);
+    }
+    fake::Call OnlyCall() {
+        EXPECT_EQ(fake_.Calls().size(), 1u);
+        return fake_.Calls().empty() ? fake::Call{} : fake_.Calls().front();
+    }
+
+    fake::FakeClient fake_;
+    TIBConfigService service_{nullptr};
+};
+
+TEST_F(ServiceTest, StartsDetachedWithTheDefinitionsSettings) {
+    EXPECT_FALSE(service_.Active());
+    EXPECT_EQ(service_.Protocol(), Local);
+    EXPECT_TRUE(service_.LoginPrompt());
+    EXPECT_EQ(service_.ServerName(), "");
+    EXPECT_EQ(service_.TraceFlags(), 0u);
+}
+
+TEST_F(ServiceTest, AFreshComponentAttachesToTheLocalManagerWithTheBareBlock) {
+    service_.SetLoginPrompt(false);
+    service_.SetActive(true);
+    EXPECT_TRUE(service_.Active());
+    const fake::Call call = OnlyCall();
+    EXPECT_EQ(call.function, "isc_service_attach");
+    EXPECT_EQ(call.text, platform::kLocalServiceManager);
+    EXPECT_EQ(call.textLength, static_cast<long>(std::string(platform::kLocalServiceManager).size()));
+    EXPECT_EQ(call.bytes, std::string(Bytes{0x02, 0x02}));
+    EXPECT_EQ(call.bytesLength, 2);
+}
+
+TEST_F(ServiceTest, WithLoginPromptTheAttachIsCancelledBeforeTheLibrary) {
+    ExpectClientError(ibceOperationCancelled, [&] { service_.SetActive(true); });
+    EXPECT_FALSE(service_.Active());
+    EXPECT_TRUE(fake_.Calls().empty());
+}
+
+TEST_F(ServiceTest, TheRunsLinesBecomeTheBlockAndTheServerNameTakesNoPart) {
+    RunSettings("a=b=");
+    service_.SetActive(true);
+    const fake::Call call = OnlyCall();
+    EXPECT_EQ(call.text, platform::kLocalServiceManager);
+    EXPECT_EQ(call.bytes, std::string(Bytes{0x02, 0x02}.Item(0x1C, "SYSDBA").Item(0x1D, "a=b=")));
+}
+
+TEST_F(ServiceTest, TwoPasswordLinesGiveTwoItemsInOrderAndAnEmptyPasswordIsSent) {
+    service_.SetLoginPrompt(false);
+    service_.Params().Add("password=first");
+    service_.Params().Add("password=");
+    service_.SetActive(true);
+    EXPECT_EQ(OnlyCall().bytes, std::string(Bytes{0x02, 0x02}.Item(0x1D, "first").Item(0x1D, "")));
+}
+
+TEST_F(ServiceTest, SettingActiveToItsCurrentValueDoesNothing) {
+    service_.SetActive(false);
+    EXPECT_TRUE(fake_.Calls().empty());
+    service_.SetLoginPrompt(false);
+    service_.SetActive(true);
+    service_.SetActive(true);
+    EXPECT_EQ(fake_.CallNames(), (Names{"isc_service_attach"}));
+}
+
+TEST_F(ServiceTest, WhileAttachedOnlyTheSameServerNameAndNoLineIsTaken) {
+    RunSettings("pw");
+    service_.SetActive(true);
+    fake_.ClearCalls();
+    service_.SetServerName("dbhost");
+    ExpectClientError(ibceServiceActive, [&] { service_.SetServerName("DBHOST"); });
+    EXPECT_EQ(service_.ServerName(), "dbhost");
+    ExpectClientError(ibceServiceActive, [&] { service_.Params().Add("user_name=SYSDBA"); });
+    EXPECT_EQ(service_.Params().Count(), 2);
+    service_.SetDatabaseName("/other.fdb");
+    EXPECT_EQ(service_.DatabaseName(), "/other.fdb");
+    service_.SetLoginPrompt(true);
+    EXPECT_TRUE(fake_.Calls().empty());
+    EXPECT_TRUE(service_.Active());
+}
+
+TEST_F(ServiceTest, DetachSendsTheHandleAndEndsAttached) {
+    RunSettings("pw");
+    service_.SetActive(true);
+    const FB_API_HANDLE handle = *fake_.Services().begin();
+    fake_.ClearCalls();
+    service_.SetActive(false);
+    EXPECT_EQ(OnlyCall().function, "isc_service_detach");
+    EXPECT_EQ(OnlyCall().handle, handle);
+    EXPECT_FALSE(service_.Active());
+    EXPECT_TRUE(fake_.Services().empty());
+}
+
+TEST_F(ServiceTest, AFailedDetachStillEndsAttached) {
+    RunSettings("pw");
+    service_.SetActive(true);
+    fake_.Fail("isc_service_detach", {"connection lost"});
+    EXPECT_THROW(service_.SetActive(false), EIBInterBaseError);
+    EXPECT_FALSE(service_.Active());
+}
+
+TEST_F(ServiceTest, AFailedAttachLeavesItDetached) {
+    RunSettings("wrong");
+    fake_.Fail("isc_service_attach", {"Your user name and password are not defined."}, -902);
+    try {
+        service_.SetActive(true);
+        FAIL() << "attached";
+    } catch (const EIBInterBaseError& e) {
+        EXPECT_EQ(e.Message(), "Your user name and password are not defined");
+    }
+    EXPECT_FALSE(service_.Active());
+}
+
+constexpr int kOnline = std::numeric_limits<int>::min();
+
+struct StartCase {
+    const char* name;
+    std::string databaseName;
+    int mode;  // kOnline: the online request
+    std::int32_t wait;
+    Bytes expected;
+};
+
+Bytes WithName(const std::string& name) {
+    return Bytes{0x08, 0x6A, static_cast<int>(name.size() & 0xFF), static_cast<int>(name.size() >> 8)}.Add(name);
+}
+
+class StartBufferTest : public ServiceTest, public testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartBufferTest, IsSentByteForByteOverTheHandle) {
+    RunSettings("pw");
+    service_.SetDatabaseName(GetParam().databaseName);
+    service_.SetActive(true);
+    const FB_API_HANDLE handle = *fake_.Services().begin();
+    fake_.ClearCalls();
+    if (GetParam().mode == kOnline)
+        service_.RequestOnline();
+    else
+        service_.RequestShutdown(GetParam().mode, GetParam().wait);
+    const fake::Call call = OnlyCall();
+    EXPECT_EQ(call.function, "isc_service_start");
+    EXPECT_EQ(call.handle, handle);
+    EXPECT_TRUE(call.nullPointer);
+    EXPECT_EQ(call.bytes, GetParam().expected.str());
+    EXPECT_EQ(call.bytesLength, static_cast<long>(GetParam().expected.str().size()));
+    EXPECT_TRUE(service_.Active());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, StartBufferTest,
+    testing::Values(
+        StartCase{"forced_shutdown", kFile, 0, 0, WithName(kFile).Add({0x07, 0, 0, 0, 0})},
+        StartCase{"online", kFile, kOnline, 0, WithName(kFile).Add({0x6C, 0x00, 0x02, 0x00, 0x00})},
+        StartCase{"shutdown_without_name", "", 0, 0, Bytes{0x08, 0x07, 0, 0, 0, 0}},
+        StartCase{"online_without_name", "", kOnline, 0, Bytes{0x08, 0x6C, 0x00, 0x02, 0x00, 0x00}},
+        StartCase{"deny_new_transactions", "a", 1, 0, WithName("a").Add({0x0A, 0, 0, 0, 0})},
+        StartCase{"deny_new_attachments", "a", 2, 0, WithName("a").Add({0x09, 0, 0, 0, 0})},
+        StartCase{"any_other_mode", "a", 7, 0, WithName("a").Add({0x09, 0, 0, 0, 0})},
+        StartCase{"negative_mode", "a", -1, 0, WithName("a").Add({0x09, 0, 0, 0, 0})},
+        StartCase{"wait_low_byte_first", "a", 0, 300, WithName("a").Add({0x07, 0x2C, 0x01, 0x00, 0x00})},
+        StartCase{"negative_wait", "a", 0, -2, WithName("a").Add({0x07, 0xFE, 0xFF, 0xFF, 0xFF})},
+        StartCase{"name_of_300_bytes", std::string(300, 'n'), 0, 0,
+                  WithName(std::string(300, 'n')).Add({0x07, 0, 0, 0, 0})}),
+    [](const testing::TestParamInfo<StartCase>& p) { return std::string(p.param.name); });
+
+TEST_F(ServiceTest, ARequestWhileDetachedGoesOutWithTheNullHandleAndFails) {
+    RunSettings("pw");
+    EXPECT_THROW(service_.RequestOnline(), EIBInterBaseError);
+    EXPECT_EQ(OnlyCall().function, "isc_service_start");
+    EXPECT_EQ(OnlyCall().handle, 0u);
+    EXPECT_FALSE(service_.Active());
+}
+
+TEST_F(ServiceTest, AFailedStartDropsTheHandleWithoutADetachAndTheNextRunAttachesAnew) {
+    RunSettings("first");
+    service_.SetActive(true);
+    fake_.Fail("isc_service_start", {"Target shutdown mode is invalid for database \"x.fdb\""});
+    EXPECT_THROW(service_.RequestShutdown(0, 0), EIBInterBaseError);
+    EXPECT_FALSE(service_.Active());
+    EXPECT_THROW(service_.RequestOnline(), EIBInterBaseError);  // the empty handle
+    service_.SetActive(false);
+    EXPECT_TRUE(fake_.CallsOf("isc_service_detach").empty());
+
+    fake_.ClearCalls();
+    RunSettings("second");
+    service_.SetActive(true);
+    EXPECT_TRUE(service_.Active());
+    EXPECT_EQ(OnlyCall().bytes, std::string(Bytes{0x02, 0x02}
+                                                .Item(0x1C, "SYSDBA")
+                                                .Item(0x1D, "first")
+                                                .Item(0x1C, "SYSDBA")
+                                                .Item(0x1D, "second")));
+}
+
+TEST_F(ServiceTest, OversizedValuesAreRefusedAndNothingIsSent) {
+    service_.SetLoginPrompt(false);
+    service_.Params().Add("password=" + std::string(256, 'p'));
+    ExpectClientError(ibceParameterValueTooLong, [&] { service_.SetActive(true); });
+    EXPECT_FALSE(service_.Active());
+    service_.SetDatabaseName(std::string(65536, 'd'));
+    ExpectClientError(ibceTextTooLong, [&] { service_.RequestOnline(); });
+    EXPECT_TRUE(fake_.Calls().empty());
+}
+
+TEST_F(ServiceTest, AStartBufferOver65535BytesIsRefused) {
+    service_.SetLoginPrompt(false);
+    service_.SetActive(true);
+    fake_.ClearCalls();
+    service_.SetDatabaseName(std::string(65535, 'd'));  // fits its own length, not the buffer
+    ExpectClientError(ibceParameterBlockTooLong, [&] { service_.RequestShutdown(0, 0); });
+    EXPECT_TRUE(fake_.Calls().empty());
+    EXPECT_TRUE(service_.Active());
+}
+
+TEST(ServiceDestructionTest, DestroyingAnAttachedComponentDetachesIt) {
+    fake::FakeClient fake;
+    {
+        TIBConfigService service(nullptr);
+        service.SetLoginPrompt(false);
+        service.SetActive(true);
+    }
+    EXPECT_EQ(fake.CallNames(), (Names{"isc_service_attach", "isc_service_detach"}));
+    EXPECT_TRUE(fake.Services().empty());
+}
+
+TEST(ServiceDestructionTest, AFailedDetachInTheDestructorIsSwallowed) {
+    fake::FakeClient fake;
+    fake.Fail("isc_service_detach", {"connection lost"});
+    EXPECT_NO_THROW({
+        TIBConfigService service(nullptr);
+        service.SetLoginPrompt(false);
+        service.SetActive(true);
+    });
+    EXPECT_EQ(fake.CallsOf("isc_service_detach").size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "FakeClient.h"
+#include "IBDatabase.h"
+#include "IBErrors.h"
+#include "IBQuery.h"
+#include "IBTransaction.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+const char kDelete[] = "delete from WWW_USERS_LOGIN where LAST_TIME<(current_timestamp-0.0021)";
+
+// Zmiany, Baza and Transaction as the window makes and wires them; Baza ready to open.
+class StatementTest : public testing::Test {
+protected:
+    StatementTest() {
+        zmiany_.SetDatabase(&baza_);
+        zmiany_.SetTransaction(&transaction_);
+        baza_.SetDefaultTransaction(&transaction_);
+        baza_.SetLoginPrompt(false);
+        baza_.Params().Add("user_name=SYSDBA");
+        baza_.Params().Add("password=masterkey");
+        baza_.SetDatabaseName("localhost:/data/x.fdb");
+    }
+    void SetStatement(const std::string& text) {
+        zmiany_.SQL().Clear();
+        zmiany_.SQL().Add(text);
+    }
+
+    fake::FakeClient fake_;
+    TIBQuery zmiany_{nullptr};
+    TIBDatabase baza_{nullptr};
+    TIBTransaction transaction_{nullptr};
+};
+
+TEST_F(StatementTest, WiringFollowsTheConnection) {
+    EXPECT_EQ(transaction_.DefaultDatabase(), &baza_);
+    EXPECT_EQ(transaction_.DefaultAction(), TACommit);
+    EXPECT_EQ(transaction_.AutoStopAction(), saNone);
+    EXPECT_EQ(zmiany_.BufferChunks(), 1000);
+}
+
+TEST_F(StatementTest, ExecuteOpensStartsPreparesAndExecutesOnce) {
+    SetStatement(kDelete);
+    zmiany_.Execute();
+    ASSERT_EQ(fake_.CallNames(), (Names{"isc_attach_database", "isc_database_info", "isc_start_multiple",
+                                        "isc_dsql_allocate_statement", "isc_dsql_prepare", "isc_dsql_execute"}));
+    const FB_API_HANDLE db = *baza_.Handle();
+    const FB_API_HANDLE tr = *transaction_.Handle();
+    const fake::Call& start = fake_.Calls()[2];
+    EXPECT_EQ(start.number, 1);  // one database
+    EXPECT_EQ(start.other, db);
+    EXPECT_EQ(start.bytesLength, 0);
+    EXPECT_TRUE(start.nullPointer);  // no transaction parameter block
+    EXPECT_EQ(fake_.Calls()[3].handle, db);
+    const fake::Call& prepare = fake_.Calls()[4];
+    EXPECT_EQ(prepare.handle, tr);
+    EXPECT_EQ(prepare.text, std::string(kDelete) + "\r\n");
+    EXPECT_EQ(prepare.textLength, static_cast<long>(sizeof kDelete - 1 + 2));
+    EXPECT_EQ(prepare.number, 3);
+    const fake::Call& execute = fake_.Calls()[5];
+    EXPECT_EQ(execute.handle, tr);
+    EXPECT_EQ(execute.other, prepare.other);
+    EXPECT_EQ(execute.number, 1);
+    EXPECT_TRUE(execute.nullPointer);
+    EXPECT_TRUE(transaction_.Active());
+    EXPECT_TRUE(zmiany_.Prepared());
+}
+
+TEST_F(StatementTest, EveryLineOfTheTextEndsWithCarriageReturnAndLineFeed) {
+    zmiany_.SQL().Add("delete from T");
+    zmiany_.SQL().Add("where X = 1");
+    zmiany_.Execute();
+    EXPECT_EQ(fake_.CallsOf("isc_dsql_prepare").at(0).text, "delete from T\r\nwhere X = 1\r\n");
+}
+
+TEST_F(StatementTest, APreparedStatementRunsAgainWithoutAnotherPrepare) {
+    SetStatement(kDelete);
+    zmiany_.Execute();
+    fake_.ClearCalls();
+    zmiany_.Execute();
+    EXPECT_EQ(fake_.CallNames(), (Names{"isc_dsql_execute"}));
+}
+
+TEST_F(StatementTest, AChangeOfTheTextReleasesThePreparedStatement) {
+    SetStatement("delete from A");
+    zmiany_.Execute();
+    fake_.ClearCalls();
+    zmiany_.SQL().Clear();
+    EXPECT_FALSE(zmiany_.Prepared());
+    EXPECT_EQ(fake_.CallNames(), (Names{"isc_dsql_free_statement"}));
+    EXPECT_EQ(fake_.Calls()[0].number, DSQL_drop);
+    zmiany_.SQL().Add("delete from B");
+    zmiany_.Execute();
+    EXPECT_EQ(fake_.CallsOf("isc_dsql_prepare").at(0).text, "delete from B\r\n");
+    EXPECT_TRUE(fake_.Statements().size() == 1);
+}
+
+TEST_F(StatementTest, APrepareInTheLoweredDialect) {
+    fake_.SetInfoAnswer(62, fake::FakeClient::DialectAnswer(1));
+    SetStatement(kDelete);
+    zmiany_.Execute();
+    EXPECT_EQ(fake_.CallsOf("isc_dsql_prepare").at(0).number, 1);
+}
+
+TEST_F(StatementTest, AFailedStartLeavesTheTransactionNotActive) {
+    SetStatement(kDelete);
+    fake_.Fail("isc_start_multiple", {"lock time-out on wait transaction"});
+    EXPECT_THROW(zmiany_.Execute(), EIBInterBaseError);
+    EXPECT_FALSE(transaction_.Active());
+    EXPECT_TRUE(fake_.CallsOf("isc_dsql_prepare").empty());
+}
+
+TEST_F(StatementTest, AFailedPrepareReportsItsOwnTextAndLeavesTheRunnerUnprepared) {
+    SetStatement("delete from NO_SUCH_TABLE");
+    fake_.Fail("isc_dsql_prepare", {"Dynamic SQL Error", "Table unknown"}, -204);
+    fake_.Fail("isc_dsql_free_statement", {"the free failed too"});
+    try {
+        zmiany_.Execute();
+        FAIL() << "prepared";
+    } catch (const EIBInterBaseError& e) {
+        EXPECT_EQ(e.Message(), "Dynamic SQL Error\r\nTable unknown");
+        EXPECT_EQ(e.SQLCode(), -204);
+    }
+    EXPECT_FALSE(zmiany_.Prepared());
+    EXPECT_TRUE(transaction_.Active());
+    EXPECT_TRUE(fake_.CallsOf("isc_dsql_execute").empty());
+}
+
+TEST_F(StatementTest, AFailedExecuteKeepsItPreparedAndTheRollbackRetainingUndoesTheWork) {
+    SetStatement(kDelete);
+    fake_.Fail("isc_dsql_execute", {"lock conflict on no wait transaction"}, -913);
+    EXPECT_THROW(zmiany_.Execute(), EIBInterBaseError);
+    EXPECT_TRUE(zmiany_.Prepared());
+    ASSERT_TRUE(transaction_.Active());
+    const FB_API_HANDLE tr = *transaction_.Handle();
+    fake_.ClearCalls();
+    transaction_.EndWork(TARollbackRetaining);
+    EXPECT_EQ(fake_.CallNames(), (Names{"isc_rollback_retaining"}));
+    EXPECT_EQ(fake_.Calls()[0].handle, tr);
+    EXPECT_TRUE(transaction_.Active());
+    EXPECT_EQ(*transaction_.Handle(), tr);
+}
+
+TEST_F(StatementTest, CommitRetainingKeepsTheTransactionAndTheStatement) {
+    SetStatement(kDelete);
+    zmiany_.Execute();
+    const FB_API_HANDLE tr = *transaction_.Handle();
+    fake_.ClearCalls();
+    transaction_.EndWork(TACommitRetaining);
+    EXPECT_EQ(fake_.CallNames(), (Names{"isc_commit_retaining"}));
+    EXPECT_EQ(fake_.Calls()[0].handle, tr);
+    EXPECT_TRUE(transaction_.Active());
+    EXPECT_TRUE(zmiany_.Prepared());
+}
+
+struct EndCase {
+    const char* name;
+    TTransactionAction action;
+    const char* call;
+    bool staysActive;
+};
+
+class EndWorkTest : public StatementTest, public testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndWorkTest, OnANonActiveTransactionIsClientError18AndCallsNothing) {
+    try {
+        transaction_.EndWork(GetParam().action);
+        FAIL() << "ended a transaction that is not active";
+    } catch (const EIBClientError& e) {
+        EXPECT_EQ(e.Number(), ibceTransactionNotActive);
+        EXPECT_EQ(e.Message(), "Transaction is not active");
+    }
+    EXPECT_TRUE(fake_.Calls().empty());
+}
+
+TEST_P(EndWorkTest, CallsItsFunctionOnTheHandle) {
+    SetStatement(kDelete);
+    zmiany_.Execute();
+    const FB_API_HANDLE tr = *transaction_.Handle();
+    fake_.ClearCalls();
+    transaction_.EndWork(GetParam().action);
+    ASSERT_EQ(fake_.CallNames(), (Names{GetParam().call}));
+    EXPECT_EQ(fake_.Calls()[0].handle, tr);
+    EXPECT_EQ(transaction_.Active(), GetParam().staysActive);
+}
+
+TEST_P(EndWorkTest, AFailureIsRaisedAndTheTransactionStaysActive) {
+    SetStatement(kDelete);
+    zmiany_.Execute();
+    fake_.Fail(GetParam().call, {"connection lost to database"});
+    EXPECT_THROW(transaction_.EndWork(GetParam().action), EIBInterBaseError);
+    EXPECT_TRUE(transaction_.Active());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, EndWorkTest,
+    testing::Values(EndCase{"rollback", TARollback, "isc_rollback_transaction", false},
+                    EndCase{"commit", TACommit, "isc_commit_transaction", false},
+                    EndCase{"rollback_retaining", TARollbackRetaining, "isc_rollback_retaining", true},
+                    EndCase{"commit_retaining", TACommitRetaining, "isc_commit_retaining", true}),
+    [](const testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
+
+TEST_F(StatementTest, TheDatabaseOfAnActiveTransactionCannotChange) {
+    SetStatement(kDelete);
+    zmiany_.Execute();
+    TIBDatabase other(nullptr);
+    EXPECT_THROW(transaction_.SetDefaultDatabase(&other), EIBClientError);
+    EXPECT_EQ(transaction_.DefaultDatabase(), &baza_);
+}
+
+TEST(StatementWithoutPartsTest, ExecuteNeedsADatabaseAndATransaction) {
+    fake::FakeClient fake;
+    TIBQuery query(nullptr);
+    query.SQL().Add("delete from T");
+    EXPECT_THROW(query.Execute(), EIBClientError);
+    TIBDatabase database(nullptr);
+    query.SetDatabase(&database);
+    EXPECT_THROW(query.Execute(), EIBClientError);
+    EXPECT_TRUE(fake.Calls().empty());
+}
+
+}  // namespace
