@@ -1,0 +1,172 @@
+#include <QApplication>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <filesystem>
+#include <system_error>
+
+#include "Forms.h"
+#include "MainIcon.h"
+#include "WindowLayer.h"
+
+using ui_detail::FromQString;
+using ui_detail::ToQString;
+
+namespace {
+
+// The Qt application of a program that made none itself. Whatever an event handler lets
+// through still goes to the exception display rather than into Qt.
+class GuardedApplication : public QApplication {
+public:
+    GuardedApplication(int& argc, char** argv, TApplication& owner) : QApplication(argc, argv), owner_(owner) {}
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            owner_.HandleException(std::current_exception());
+            return false;
+        }
+    }
+
+private:
+    TApplication& owner_;
+};
+
+// The program's own file; Qt is given no other argument, so no command line changes anything.
+std::string ProgramPath() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("usuwanie") : self.string();
+}
+
+// A box modal to the whole application; afterwards the window that was active and its
+// focused control get the focus back.
+int ShowBox(const std::string& text, const std::string& caption, QMessageBox::Icon icon,
+            QMessageBox::StandardButtons buttons) {
+    QPointer<QWidget> active = QApplication::activeWindow();
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    QString shown = ToQString(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(icon, ToQString(caption), shown, buttons, active);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    const int pressed = box.exec();
+    if (active) active->activateWindow();
+    if (focused) focused->setFocus(Qt::ActiveWindowFocusReason);
+    return pressed;
+}
+
+int ToResult(int pressed) {
+    switch (pressed) {
+        case QMessageBox::Cancel: return IDCANCEL;
+        case QMessageBox::Yes: return IDYES;
+        case QMessageBox::No: return IDNO;
+        default: return IDOK;
+    }
+}
+
+}  // namespace
+
+struct TApplication::Impl {
+    std::string programPath = ProgramPath();
+    int argc = 1;
+    char* argv[2] = {programPath.data(), nullptr};
+    std::unique_ptr<QApplication> ownApplication;
+};
+
+TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>()) { Start(impl_->argc, impl_->argv); }
+
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(std::make_unique<Impl>()) {
+    Start(argc, argv);
+}
+
+// Uses the Qt application that already runs (a Qt test's, say), else makes one.
+void TApplication::Start(int& argc, char** argv) {
+    if (!QCoreApplication::instance()) {
+        impl_->ownApplication = std::make_unique<GuardedApplication>(argc, argv, *this);
+        // Only closing the main form ends the program, not the last box that closes.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+    title_ = TitleFromExeName(FromQString(QCoreApplication::applicationFilePath()));
+    if (impl_->ownApplication) QCoreApplication::setApplicationName(ToQString(title_));
+    QApplication::setWindowIcon(QIcon(MainIcon()));
+}
+
+TApplication::~TApplication() {
+    // The forms' windows go before the Qt application that they need.
+    DestroyComponents();
+}
+
+void TApplication::Run() {
+    if (mainForm_) mainForm_->Show();
+    if (!terminated_) QApplication::exec();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    QCoreApplication::exit(0);
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    switch (flags & 0x0F) {
+        case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case MB_YESNOCANCEL: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; break;
+        default: break;
+    }
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (flags & 0xF0) {
+        case MB_ICONERROR: icon = QMessageBox::Critical; break;
+        case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+        case MB_ICONWARNING: icon = QMessageBox::Warning; break;
+        case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+        default: break;
+    }
+    return ToResult(ShowBox(text, caption, icon, buttons));
+}
+
+void TApplication::ShowException(const Exception& failure) {
+    ShowBox(ExceptionDisplayText(failure.Message()), title_, QMessageBox::Critical, QMessageBox::Ok);
+}
+
+void TApplication::HandleException(const std::exception_ptr& failure) noexcept {
+    try {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const Exception& known) {
+            ShowException(known);
+        } catch (...) {
+            ShowException(Exception({}));
+        }
+    } catch (...) {
+        // A display that fails itself has nothing left to show it.
+    }
+}
+
+std::string TApplication::TitleFromExeName(const std::string& path) {
+    const std::size_t folderEnd = path.find_last_of(
+#ifdef _WIN32
+        "\\/:"
+#else
+        "/"
+#endif
+    );
+    QString name = ToQString(folderEnd == std::string::npos ? path : path.substr(folderEnd + 1));
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0) name.truncate(dot);
+    if (name.isEmpty()) return {};
+    // The first character stays as it is; one made of a surrogate pair stays whole.
+    const qsizetype first = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
+    return FromQString(name.left(first) + name.mid(first).toLower());
+}
+
+std::string TApplication::ExceptionDisplayText(const std::string& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + '.';
+    return message;
+}

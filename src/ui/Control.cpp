@@ -1,0 +1,59 @@
+#include <QWidget>
+
+#include "Controls.h"
+#include "Forms.h"
+#include "WindowLayer.h"
+
+namespace {
+
+int TabStopsOn(const TForm& form, const TControl* except) {
+    int count = 0;
+    for (int i = 0; i < form.ComponentCount(); ++i) {
+        const auto* control = dynamic_cast<const TControl*>(form.Component(i));
+        if (control && control != except && control->TabStop()) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+TControl::TControl(TForm* form, std::unique_ptr<Impl> impl, bool tabStop)
+    : TComponent(form), form_(form), impl_(std::move(impl)), tabStop_(tabStop) {
+    QWidget& widget = *impl_->widget;
+    if (form_) widget.setParent(form_->Internal().widget.get());
+    widget.setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::NoFocus);
+    // Newest last in the keyboard order, as created.
+    if (tabStop_ && form_) tabOrder_ = TabStopsOn(*form_, this);
+}
+
+TControl::~TControl() = default;
+
+void TControl::SetName(const std::string& name) {
+    TComponent::SetName(name);
+    impl_->widget->setObjectName(ui_detail::ToQString(name));
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    UpdatePlacement();
+}
+
+void TControl::SetTabOrder(int order) {
+    if (!tabStop_) return;
+    tabOrder_ = order;
+    // The form puts its chain in order again when shown.
+}
+
+bool TControl::Focused() const { return impl_->widget->hasFocus(); }
+
+void TControl::SetFocus() { impl_->widget->setFocus(Qt::OtherFocusReason); }
+
+void TControl::UpdatePlacement() {
+    if (!form_) return;
+    const TForm::Impl& form = form_->Internal();
+    const QSize size = impl_->PlacedSize(QSize(form.Scale(width_), form.Scale(height_)));
+    impl_->widget->setGeometry(form.Scale(left_), form.Scale(top_), size.width(), size.height());
+}

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "Component.h"
+#include "Exception.h"
+#include "Graphics.h"
+
+class TApplication;
+
+enum TPosition { poDesigned, poScreenCenter };
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+
+// The title-bar buttons, as a set of bits.
+enum TBorderIcon : unsigned { biSystemMenu = 1u, biMinimize = 2u, biMaximize = 4u, biHelp = 8u };
+using TBorderIcons = unsigned;
+
+// Message box flags and results.
+inline constexpr int MB_OK = 0x00;
+inline constexpr int MB_OKCANCEL = 0x01;
+inline constexpr int MB_YESNOCANCEL = 0x03;
+inline constexpr int MB_YESNO = 0x04;
+inline constexpr int MB_ICONERROR = 0x10;
+inline constexpr int MB_ICONQUESTION = 0x20;
+inline constexpr int MB_ICONWARNING = 0x30;
+inline constexpr int MB_ICONINFORMATION = 0x40;
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+// A top-level window. Its owner is the application (directly or through other components).
+class TForm : public TComponent {
+public:
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    void SetName(const std::string& name) override;
+
+    // The application that owns this form, or null when none does.
+    TApplication* Application() const noexcept;
+
+    const std::string& Caption() const noexcept { return caption_; }
+    void SetCaption(const std::string& caption);
+
+    // Design size of the inner area, scaled like the controls.
+    int ClientWidth() const noexcept { return clientWidth_; }
+    int ClientHeight() const noexcept { return clientHeight_; }
+    void SetClientWidth(int width);
+    void SetClientHeight(int height);
+
+    TPosition Position() const noexcept { return position_; }
+    void SetPosition(TPosition position) noexcept { position_ = position; }
+
+    TFormBorderStyle BorderStyle() const noexcept { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle style);
+    TBorderIcons BorderIcons() const noexcept { return borderIcons_; }
+    void SetBorderIcons(TBorderIcons icons);
+
+    TColor Color() const noexcept { return color_; }
+    void SetColor(TColor color);
+
+    const TFont& Font() const noexcept { return font_; }
+    void SetFont(const TFont& font);
+
+    // The density and text height the design values were made for.
+    int PixelsPerInch() const noexcept { return pixelsPerInch_; }
+    void SetPixelsPerInch(int pixelsPerInch);
+    int TextHeight() const noexcept { return textHeight_; }
+    void SetTextHeight(int textHeight);
+
+    void Show();
+    void Hide();
+    bool Visible() const;
+    // Closes the window; closing the application's main form ends the application. The title
+    // bar's close box and the window manager's close reach the same operation.
+    void Close();
+
+    // Where poScreenCenter puts the outer frame of a window on a screen: the halves rounded
+    // toward zero, a negative coordinate replaced by 0.
+    static TPoint ScreenCenter(TSize screen, TSize window) noexcept;
+    // The pixel height of a design font height on a screen of `screenPixelsPerInch`.
+    static int ScaledFontHeight(int designHeight, int screenPixelsPerInch, int designPixelsPerInch) noexcept;
+    // A design length on a screen of `screenPixelsPerInch`, where the scaled font measures
+    // `textHeight` pixels: unchanged at the design density, else scaled by the ratio of the
+    // text heights.
+    static int ScaledLength(int length, int screenPixelsPerInch, int designPixelsPerInch, int textHeight,
+                            int designTextHeight) noexcept;
+
+    // The window layer's side of the form (its native window).
+    struct Impl;
+    Impl& Internal() const noexcept { return *impl_; }
+
+private:
+    void ApplyWindowFlags();
+    void ApplyLayout();
+
+    std::unique_ptr<Impl> impl_;
+    std::string caption_;
+    int clientWidth_ = 0;
+    int clientHeight_ = 0;
+    TPosition position_ = poDesigned;
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
+    TColor color_ = clBtnFace;
+    TFont font_;
+    int pixelsPerInch_ = 96;
+    int textHeight_ = 13;
+};
+
+// The application object: owns the forms, runs the message loop and shows the failures that
+// reach it. Create one, before any form, on the thread that runs the loop.
+class TApplication : public TComponent {
+public:
+    // Takes nothing from the command line.
+    TApplication();
+    // Hands `argc` and `argv`, which must outlive the object, to Qt (for tools and tests that
+    // pass Qt's own options).
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    void Initialize() noexcept {}
+
+    // Creates a form owned by the application and stores it in `reference`, which stays null
+    // when the constructor fails. The first form created becomes the main form.
+    template <class TFormClass>
+    void CreateForm(TFormClass*& reference) {
+        static_assert(std::is_base_of_v<TForm, TFormClass>);
+        reference = nullptr;
+        auto* form = new TFormClass(this);
+        reference = form;
+        if (!mainForm_) mainForm_ = form;
+    }
+
+    TForm* MainForm() const noexcept { return mainForm_; }
+
+    // Shows the main form and runs the message loop until Terminate.
+    void Run();
+    void Terminate();
+    bool Terminated() const noexcept { return terminated_; }
+
+    // Taken from the executable's file name (see TitleFromExeName).
+    const std::string& Title() const noexcept { return title_; }
+
+    // A box modal to the whole application; `flags` choose the buttons and the icon
+    // (MB_OK: one OK button, no icon). Returns the button pressed (IDOK, ...).
+    virtual int MessageBox(const std::string& text, const std::string& caption, int flags);
+    // The exception display: ExceptionDisplayText of the message, the title as caption, an
+    // error icon and one OK button, modal to the whole application.
+    virtual void ShowException(const Exception& failure);
+    // Shows a failure caught while dispatching an event: an Exception as it is, anything else
+    // as an Exception with an empty message. Never throws.
+    void HandleException(const std::exception_ptr& failure) noexcept;
+
+    // The executable's file name without its folder, cut before the first ".", every character
+    // after the first in lower case.
+    static std::string TitleFromExeName(const std::string& path);
+    // The message with a "." appended when its last character's code is above that of ".".
+    static std::string ExceptionDisplayText(const std::string& message);
+
+    struct Impl;
+
+private:
+    friend class TForm;
+
+    void Start(int& argc, char** argv);
+
+    std::unique_ptr<Impl> impl_;
+    TForm* mainForm_ = nullptr;
+    std::string title_;
+    bool terminated_ = false;
+};

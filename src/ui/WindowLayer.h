@@ -1,0 +1,68 @@
+#pragma once
+
+// The window layer's own side of its components, over Qt. Not for use outside src/ui.
+
+#include <QColor>
+#include <QFont>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+#include "Controls.h"
+#include "Forms.h"
+
+namespace ui_detail {
+
+// Texts cross the boundary in the system's narrow encoding.
+inline QString ToQString(const std::string& text) { return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())); }
+inline std::string FromQString(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+// An RGB value as it is; a system colour from the application's palette.
+QColor ToQColor(TColor color);
+
+// Runs an event handler of the program's own; whatever it throws goes to the application's
+// exception display and never reaches Qt.
+template <class Handler>
+void Dispatch(TApplication* application, Handler&& handler) noexcept {
+    try {
+        handler();
+    } catch (...) {
+        if (application) application->HandleException(std::current_exception());
+    }
+}
+
+}  // namespace ui_detail
+
+struct TControl::Impl {
+    explicit Impl(std::unique_ptr<QWidget> control) : widget(std::move(control)) {}
+    virtual ~Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    // The size the widget takes for a design size already scaled for the screen.
+    virtual QSize PlacedSize(QSize scaled) const { return scaled; }
+
+    std::unique_ptr<QWidget> widget;
+};
+
+
+struct TForm::Impl {
+    explicit Impl(TForm& form);
+    ~Impl();
+
+    // The design length scaled for the screen the window is on.
+    int Scale(int length) const;
+    void RecomputeScale();
+    void CenterOnScreen();
+
+    TForm& form;
+    std::unique_ptr<QWidget> widget;  // a FormWidget
+    int screenPixelsPerInch = 96;
+    int measuredTextHeight = 13;
+    bool shownBefore = false;
+    // Set when the window was centred before the window manager had told its frame's size.
+    bool recenterWhenFramed = false;
+};

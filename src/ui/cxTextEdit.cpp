@@ -1,0 +1,74 @@
+#include <QLineEdit>
+#include <QProxyStyle>
+
+#include "cxTextEdit.h"
+#include "WindowLayer.h"
+
+namespace {
+
+// The style of the application with the edit's own mask character, shown at once.
+class MaskStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_LineEdit_PasswordCharacter && mask != 0) return static_cast<unsigned char>(mask);
+        if (hint == SH_LineEdit_PasswordMaskDelay) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    char mask = '\0';
+};
+
+struct EditImpl : TControl::Impl {
+    EditImpl() : TControl::Impl(std::make_unique<QLineEdit>()), style(std::make_unique<MaskStyle>()) {
+        Edit().setStyle(style.get());
+    }
+    ~EditImpl() override { Edit().setStyle(nullptr); }
+
+    QLineEdit& Edit() const { return static_cast<QLineEdit&>(*widget); }
+
+    // The box is one line of text high, whatever the design height.
+    QSize PlacedSize(QSize scaled) const override { return {scaled.width(), widget->sizeHint().height()}; }
+
+    std::unique_ptr<MaskStyle> style;
+};
+
+EditImpl& EditOf(const TcxTextEdit& edit) { return static_cast<EditImpl&>(edit.Internal()); }
+
+}  // namespace
+
+void TcxTextEditProperties::SetEchoMode(TcxEditEchoMode mode) {
+    echoMode_ = mode;
+    Changed();
+}
+
+void TcxTextEditProperties::SetPasswordChar(char character) {
+    passwordChar_ = character;
+    Changed();
+}
+
+void TcxTextEditProperties::SetMaxLength(int length) {
+    maxLength_ = length;
+    Changed();
+}
+
+TcxTextEdit::TcxTextEdit(TForm* form) : TControl(form, std::make_unique<EditImpl>(), true) {
+    properties_.OnChange = [this] { ApplyProperties(); };
+    ApplyProperties();
+}
+
+std::string TcxTextEdit::Text() const { return ui_detail::FromQString(EditOf(*this).Edit().text()); }
+
+void TcxTextEdit::SetText(const std::string& text) { EditOf(*this).Edit().setText(ui_detail::ToQString(text)); }
+
+void TcxTextEdit::ApplyProperties() {
+    EditImpl& impl = EditOf(*this);
+    QLineEdit& edit = impl.Edit();
+    impl.style->mask = properties_.PasswordChar();
+    edit.setEchoMode(properties_.EchoMode() == eemPassword ? QLineEdit::Password : QLineEdit::Normal);
+    edit.setMaxLength(properties_.MaxLength() > 0 ? properties_.MaxLength() : 32767);
+    // The style is asked for the mask only when the mode changes: make it ask again.
+    edit.setStyle(nullptr);
+    edit.setStyle(impl.style.get());
+    edit.update();
+}
