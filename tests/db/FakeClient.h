@@ -38,7 +38,8 @@ struct Call {
 };
 
 // A recording stand-in for the client library. While it exists, components created use it
-// (through ClientLibrary::Override). Only one may exist at a time.
+// (through ClientLibrary::Override) and keep its table: it must outlive them. Only one may
+// exist at a time.
 //
 // Handles are small distinct numbers. A call on a null or unknown handle fails the way the
 // library does (bad handle); any call can be told to fail with given texts. Its fb_interpret
