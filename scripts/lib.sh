@@ -28,7 +28,7 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
     firebird3.0-server firebird3.0-utils firebird-dev
     qt6-base-dev libgl-dev libgtest-dev libgmock-dev)
 TEST_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick util-linux)
-BENCH_PACKAGES=(gnuplot-nox time)
+BENCH_PACKAGES=(gnuplot-nox time python3)
 
 server_answers() {
     (exec 3<>"/dev/tcp/127.0.0.1/$FIREBIRD_PORT") 2>/dev/null

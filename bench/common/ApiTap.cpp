@@ -21,6 +21,13 @@ std::string Show(const char* data, std::size_t size) {
     const std::string_view text(data, size);
     std::string shown;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // The password and, when its item's length byte comes first, that byte too.
+        if (!g_secret.empty() && static_cast<unsigned char>(text[i]) == g_secret.size() &&
+            text.substr(i + 1, g_secret.size()) == g_secret) {
+            shown += "<length><password>";
+            i += g_secret.size();
+            continue;
+        }
         if (!g_secret.empty() && text.substr(i, g_secret.size()) == g_secret) {
             shown += "<password>";
             i += g_secret.size() - 1;
