@@ -31,14 +31,14 @@ const char kPasswordRequest[] = "Proszę podać hasło administratora SYSDBA baz
 const char kLoginTable[] = R"(
 create table WWW_USERS_LOGIN (LOGIN varchar(40) not null, LAST_TIME timestamp);
 insert into WWW_USERS_LOGIN values ('stale-one-day', current_timestamp - 1);
-insert into WWW_USERS_LOGIN values ('stale-200s', current_timestamp - 200.0/86400);
-insert into WWW_USERS_LOGIN values ('kept-170s', current_timestamp - 170.0/86400);
+insert into WWW_USERS_LOGIN values ('stale-200s', current_timestamp - 200e0/86400);
+insert into WWW_USERS_LOGIN values ('kept-170s', current_timestamp - 170e0/86400);
 insert into WWW_USERS_LOGIN values ('kept-later', current_timestamp + 1);
 insert into WWW_USERS_LOGIN values ('kept-null', null);
 )";
 
 std::string RemainingLogins(const TestDatabase& db) {
-    return db.QueryScalar("select list(LOGIN, ',') from (select LOGIN from WWW_USERS_LOGIN order by LOGIN);");
+    return db.QueryScalar("select cast(list(LOGIN, ',') as varchar(4000)) from (select LOGIN from WWW_USERS_LOGIN order by LOGIN);");
 }
 
 std::vector<std::string> Lines(const TStringList& list) { return list.Lines(); }
@@ -75,10 +75,15 @@ protected:
                       "\"Sciezka\"=\"" + location + "\"\n");
     }
 
-    // Presses START with `password` in the box, as the window does.
+    // Presses START with `password` in the box; what escapes the handler goes to the
+    // exception display, as in the message loop.
     void Start(const std::string& password) {
         window_->EPasswd->SetText(password);
-        window_->dxButton1->Click();
+        try {
+            window_->dxButton1->Click();
+        } catch (...) {
+            app_.HandleException(std::current_exception());
+        }
     }
 
     std::vector<std::string> BoxTexts() const {
