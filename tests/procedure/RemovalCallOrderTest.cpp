@@ -1,0 +1,229 @@
+// START over the recording fake of the client library: the exact calls of a run, and what each
+// failure point leaves behind.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FakeClient.h"
+#include "RecordingApplication.h"
+#include "uMain.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kSuccess[] = "Proces przebiegł pomyślnie!";
+const char kFailure[] =
+    "Nie można połączyć sie z baza danych lub błąd aktualizacji!\r\n"
+    "Czy hasło administratora SYSDBA jest wpisane poprawnie?";
+const char kFileName[] = "/data/x.fdb";
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string bytes;
+    for (int v : values) bytes += static_cast<char>(v);
+    return bytes;
+}
+
+// The start buffer of a properties request on kFileName.
+std::string StartBuffer(int tag, std::initializer_list<int> value) {
+    return Bytes({0x08, 0x6A, 11, 0}) + kFileName + Bytes({tag}) + Bytes(value);
+}
+
+class RemovalCallOrderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        configHome_ = fs::temp_directory_path() /
+                      ("usuwanie-calls-" + std::to_string(::getpid()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(configHome_);
+        fs::create_directories(configHome_ / "TXL");
+        std::ofstream(configHome_ / "TXL" / "ZN.reg") << "\"Sciezka\"=\"dbhost:/srv/firma.fdb\"\n";
+        ::setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+        fake_.SetInfoAnswer(isc_info_db_id, fake::FakeClient::DatabaseIdAnswer(kFileName, "dbhost"));
+        app_.boxes.clear();
+        app_.exceptions.clear();
+        app_.whileShown = nullptr;
+        window_ = std::make_unique<TFMain>(&app_);
+        FMain = window_.get();
+    }
+
+    void TearDown() override {
+        window_.reset();
+        FMain = nullptr;
+        fs::remove_all(configHome_);
+    }
+
+    void Start(const std::string& password = "sekret") {
+        window_->EPasswd->SetText(password);
+        try {
+            window_->dxButton1->Click();
+        } catch (...) {
+            app_.HandleException(std::current_exception());
+        }
+    }
+
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : app_.boxes) texts.push_back(box.text);
+        return texts;
+    }
+
+    fake::FakeClient fake_;  // outlives the window's components
+    RecordingApplication& app_ = RecordingApplication::Instance();
+    std::unique_ptr<TFMain> window_;
+    fs::path configHome_;
+};
+
+TEST_F(RemovalCallOrderTest, SuccessfulRunMakesExactlyTheseCalls) {
+    std::size_t callsAtSuccessBox = 0;
+    app_.whileShown = [&](const std::string&) { callsAtSuccessBox = fake_.Calls().size(); };
+
+    Start();
+
+    const std::vector<std::string> expected = {
+        "isc_attach_database", "isc_database_info", "isc_database_info", "isc_database_info",
+        "isc_service_attach", "isc_service_start",
+        "isc_detach_database", "isc_attach_database", "isc_database_info",
+        "isc_start_multiple", "isc_dsql_allocate_statement", "isc_dsql_prepare", "isc_dsql_execute",
+        "isc_commit_retaining", "isc_commit_transaction", "isc_dsql_free_statement", "isc_detach_database",
+        "isc_service_start", "isc_service_detach"};
+    EXPECT_EQ(fake_.CallNames(), expected);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(callsAtSuccessBox, expected.size() - 2) << "the success box comes before the online request";
+
+    const std::string user = Bytes({0x1C, 6}) + "SYSDBA";
+    const std::string password = Bytes({0x1D, 6}) + "sekret";
+    const auto attaches = fake_.CallsOf("isc_attach_database");
+    ASSERT_EQ(attaches.size(), 2u);
+    EXPECT_EQ(attaches[0].text, "dbhost:/srv/firma.fdb");
+    EXPECT_EQ(attaches[0].bytes, Bytes({0x01}) + user + password);
+    EXPECT_EQ(attaches[1].bytes, Bytes({0x01}) + user + password + user + password);
+
+    const auto service = fake_.CallsOf("isc_service_attach");
+    ASSERT_EQ(service.size(), 1u);
+    EXPECT_EQ(service[0].text, "localhost:service_mgr");
+    EXPECT_EQ(service[0].bytes, Bytes({0x02, 0x02}) + user + password);
+
+    const auto starts = fake_.CallsOf("isc_service_start");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0].bytes, StartBuffer(0x07, {0, 0, 0, 0}));
+    EXPECT_EQ(starts[1].bytes, StartBuffer(0x6C, {0x00, 0x02, 0, 0}));
+
+    EXPECT_EQ(fake_.CallsOf("isc_dsql_prepare").at(0).text,
+              "delete from WWW_USERS_LOGIN where LAST_TIME<(current_timestamp-0.0021)\r\n");
+    EXPECT_TRUE(fake_.Attachments().empty());
+    EXPECT_TRUE(fake_.Services().empty());
+}
+
+// One call of the run fails; what the user sees and what is left open.
+struct FailurePoint {
+    const char* name;
+    const char* function;
+    int occurrence;
+    std::vector<std::string> boxes;
+    bool bazaConnected;
+    bool transactionActive;
+    // Whether the online request went out over a live service attachment.
+    bool onlineOverLiveHandle;
+    // A refused start request drops the service handle without a detach, and a failed detach
+    // leaves the library's attachment as it was: either way the fake still holds it.
+    bool serviceLeftInLibrary = false;
+};
+
+class RemovalFailureTest : public RemovalCallOrderTest, public ::testing::WithParamInterface<FailurePoint> {};
+
+TEST_P(RemovalFailureTest, EndsWithTheFailureMessageAndTheDatabaseOnline) {
+    const FailurePoint& point = GetParam();
+    fake_.Fail(point.function, {"refused"}, -902, point.occurrence);
+
+    Start();
+
+    EXPECT_EQ(BoxTexts(), point.boxes);
+    EXPECT_TRUE(app_.exceptions.empty());
+    EXPECT_EQ(window_->Baza->Connected(), point.bazaConnected);
+    EXPECT_EQ(window_->Transaction->Active(), point.transactionActive);
+    EXPECT_FALSE(window_->ConfigService->Active());
+    EXPECT_EQ(!fake_.Services().empty(), point.serviceLeftInLibrary);
+
+    const auto starts = fake_.CallsOf("isc_service_start");
+    ASSERT_FALSE(starts.empty()) << "no online request";
+    const fake::Call& online = starts.back();
+    EXPECT_EQ(online.bytes.substr(online.bytes.size() - 5), Bytes({0x6C, 0x00, 0x02, 0, 0}));
+    EXPECT_EQ(online.handle != 0, point.onlineOverLiveHandle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryStep, RemovalFailureTest,
+    ::testing::Values(
+        FailurePoint{"WrongPassword", "isc_attach_database", 1, {kFailure}, false, false, false},
+        FailurePoint{"InfoRead", "isc_database_info", 2, {kFailure}, true, false, false},
+        FailurePoint{"ServiceAttach", "isc_service_attach", 1, {kFailure}, true, false, false},
+        FailurePoint{"ShutdownRefused", "isc_service_start", 1, {kFailure}, true, false, false, true},
+        FailurePoint{"ReconnectRefused", "isc_attach_database", 2, {kFailure}, false, false, true},
+        FailurePoint{"StatementFails", "isc_dsql_execute", 1, {kFailure}, true, true, true},
+        FailurePoint{"CommitFails", "isc_commit_retaining", 1, {kFailure}, true, true, true},
+        FailurePoint{"LastCloseFails", "isc_detach_database", 2, {kFailure}, true, false, true},
+        FailurePoint{"OnlineFailsAfterSuccess", "isc_service_start", 2, {kSuccess, kFailure}, false, false, true, true},
+        FailurePoint{"DetachFailsAfterSuccess", "isc_service_detach", 1, {kSuccess, kFailure}, false, false, true,
+                     true}),
+    [](const ::testing::TestParamInfo<FailurePoint>& row) { return std::string(row.param.name); });
+
+TEST_F(RemovalCallOrderTest, UncommittedDeletionIsRolledBackAndKeptActive) {
+    fake_.Fail("isc_commit_retaining", {"deadlock"});
+
+    Start();
+
+    const auto names = fake_.CallNames();
+    const auto rollback = std::find(names.begin(), names.end(), "isc_rollback_retaining");
+    ASSERT_NE(rollback, names.end());
+    EXPECT_GT(rollback - names.begin(),
+              std::find(names.rbegin(), names.rend(), "isc_service_start").base() - names.begin() - 1)
+        << "the rollback comes after the online request";
+    EXPECT_TRUE(window_->Transaction->Active());
+}
+
+TEST_F(RemovalCallOrderTest, FailureInsideTheFailureHandlingReachesTheExceptionDisplay) {
+    fake_.Fail("isc_dsql_execute", {"no such table"});
+    fake_.Fail("isc_rollback_retaining", {"connection lost"});
+
+    Start();
+
+    EXPECT_TRUE(app_.boxes.empty()) << "the failure message is not shown";
+    EXPECT_EQ(app_.exceptions, std::vector<std::string>{"connection lost"});
+}
+
+TEST_F(RemovalCallOrderTest, PasswordNeverAppearsInWhatTheUserSees) {
+    fake_.Fail("isc_service_attach", {"sekret-leak"});  // a library text, never shown
+
+    Start("sekret");
+
+    for (const auto& box : app_.boxes) EXPECT_EQ(box.text.find("sekret"), std::string::npos) << box.text;
+    EXPECT_TRUE(app_.exceptions.empty());
+}
+
+TEST_F(RemovalCallOrderTest, RunAfterAFailedOneClosesTheLeftConnectionFirst) {
+    fake_.Fail("isc_dsql_execute", {"no such table"});
+    Start();
+    ASSERT_TRUE(window_->Baza->Connected());
+    fake_.ClearCalls();
+    app_.boxes.clear();
+
+    Start();
+
+    const auto names = fake_.CallNames();
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names[0], "isc_commit_transaction") << "the left transaction is ended by the close";
+    EXPECT_EQ(names[2], "isc_detach_database");
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(window_->Baza->Params().Count(), 8);
+    EXPECT_EQ(window_->ConfigService->Params().Count(), 4);
+}
+
+}  // namespace
