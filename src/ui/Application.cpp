@@ -77,6 +77,7 @@ struct TApplication::Impl {
     int argc = 1;
     char* argv[2] = {programPath.data(), nullptr};
     std::unique_ptr<QApplication> ownApplication;
+    bool running = false;
 };
 
 TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>()) { Start(impl_->argc, impl_->argv); }
@@ -104,12 +105,17 @@ TApplication::~TApplication() {
 
 void TApplication::Run() {
     if (mainForm_) mainForm_->Show();
-    if (!terminated_) QApplication::exec();
+    if (terminated_) return;
+    impl_->running = true;
+    QApplication::exec();
+    impl_->running = false;
 }
 
 void TApplication::Terminate() {
     terminated_ = true;
-    QCoreApplication::exit(0);
+    // Ends the loop of Run, and any box open inside it. Outside Run there is no loop to end (and
+    // Qt would refuse every later box).
+    if (impl_->running) QCoreApplication::exit(0);
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
