@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Compiles the layers that carry no Qt (platform, database components, the window unit uMain)
+# with the MinGW-w64 cross compiler, so that the Windows build stays possible.
+set -euo pipefail
+root=$1
+compiler=x86_64-w64-mingw32-g++-posix
+if ! command -v "$compiler" >/dev/null; then
+    echo "$compiler is not installed" >&2
+    exit 1
+fi
+# Only Firebird's own header: the rest of /usr/include is Linux's.
+include=$(mktemp -d)
+trap 'rm -rf "$include"' EXIT
+cp /usr/include/ibase.h "$include/"
+
+posix_only=" RegFile.cpp RegistryPosix.cpp "
+status=0
+checked=0
+for file in "$root"/src/platform/*.cpp "$root"/src/db/*.cpp "$root"/src/ui/uMain*.cpp; do
+    case "$posix_only" in *" $(basename "$file") "*) continue ;; esac
+    if ! "$compiler" -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Wconversion -Werror \
+        -I"$root/src/platform" -I"$root/src/db" -I"$root/src/ui" -idirafter "$include" "$file"; then
+        status=1
+    fi
+    checked=$((checked + 1))
+done
+echo "checked $checked files for Windows"
+exit $status
