@@ -21,7 +21,16 @@ inline constexpr TColor clBtnFace = clSystemColor | 15;
 
 constexpr bool IsSystemColor(TColor color) noexcept { return color < 0; }
 
-enum TFontCharset : std::uint8_t { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1 };
+using TFontCharset = std::uint8_t;
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>  // ANSI_CHARSET, DEFAULT_CHARSET
+#else
+inline constexpr TFontCharset ANSI_CHARSET = 0;
+inline constexpr TFontCharset DEFAULT_CHARSET = 1;
+#endif
 
 // The font of a form. A negative height is the character height in pixels without the
 // internal leading; a positive one the cell height.

@@ -14,15 +14,12 @@ trap 'rm -rf "$include"' EXIT
 cp /usr/include/ibase.h "$include/"
 
 posix_only=" RegFile.cpp RegistryPosix.cpp "
-status=0
-checked=0
+files=()
 for file in "$root"/src/platform/*.cpp "$root"/src/db/*.cpp "$root"/src/ui/uMain*.cpp; do
     case "$posix_only" in *" $(basename "$file") "*) continue ;; esac
-    if ! "$compiler" -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Wconversion -Werror \
-        -I"$root/src/platform" -I"$root/src/db" -I"$root/src/ui" -idirafter "$include" "$file"; then
-        status=1
-    fi
-    checked=$((checked + 1))
+    files+=("$file")
 done
-echo "checked $checked files for Windows"
-exit $status
+printf '%s\0' "${files[@]}" | xargs -0 -n 1 -P "$(nproc)" "$compiler" -std=c++20 -fsyntax-only \
+    -Wall -Wextra -Wpedantic -Wconversion -Werror \
+    -I"$root/src/platform" -I"$root/src/db" -I"$root/src/ui" -idirafter "$include"
+echo "checked ${#files[@]} files for Windows"
