@@ -24,6 +24,7 @@ demo_config=$PWD/build/demo/config
 sysdba_isql() { ISC_USER=SYSDBA ISC_PASSWORD=$password isql-fb -q -b "$@"; }
 
 # A fresh demo database each time: three stale logins, two fresh ones and one never seen.
+# (Fractions of a day are written as floating-point numbers: 1.0/24 would be 0.0 in dialect 3.)
 if [ -e "$demo_db" ]; then
     ISC_USER=SYSDBA ISC_PASSWORD=$password fbsvcmgr localhost:service_mgr action_properties \
         dbname "$demo_db" prp_db_online >/dev/null 2>&1 || true
@@ -33,9 +34,9 @@ sysdba_isql >/dev/null <<SQL
 create database 'localhost:$demo_db';
 create table WWW_USERS_LOGIN (LOGIN varchar(40) not null, LAST_TIME timestamp);
 insert into WWW_USERS_LOGIN values ('stale, a day ago', current_timestamp - 1);
-insert into WWW_USERS_LOGIN values ('stale, an hour ago', current_timestamp - 1.0/24);
-insert into WWW_USERS_LOGIN values ('stale, ten minutes ago', current_timestamp - 10.0/1440);
-insert into WWW_USERS_LOGIN values ('fresh, a minute ago', current_timestamp - 1.0/1440);
+insert into WWW_USERS_LOGIN values ('stale, an hour ago', current_timestamp - 1e0/24);
+insert into WWW_USERS_LOGIN values ('stale, ten minutes ago', current_timestamp - 10e0/1440);
+insert into WWW_USERS_LOGIN values ('fresh, a minute ago', current_timestamp - 1e0/1440);
 insert into WWW_USERS_LOGIN values ('fresh, now', current_timestamp);
 insert into WWW_USERS_LOGIN values ('never seen', null);
 commit;
