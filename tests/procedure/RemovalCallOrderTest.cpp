@@ -4,25 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "FakeClient.h"
-#include "RecordingApplication.h"
-#include "uMain.h"
-
-namespace fs = std::filesystem;
+#include "StartFixture.h"
 
 namespace {
 
-const char kSuccess[] = "Proces przebiegł pomyślnie!";
-const char kFailure[] =
-    "Nie można połączyć sie z baza danych lub błąd aktualizacji!\r\n"
-    "Czy hasło administratora SYSDBA jest wpisane poprawnie?";
+using namespace procedure_test;
+
 const char kFileName[] = "/data/x.fdb";
 
 std::string Bytes(std::initializer_list<int> values) {
@@ -36,49 +27,17 @@ std::string StartBuffer(int tag, std::initializer_list<int> value) {
     return Bytes({0x08, 0x6A, 11, 0}) + kFileName + Bytes({tag}) + Bytes(value);
 }
 
-class RemovalCallOrderTest : public ::testing::Test {
+class RemovalCallOrderTest : public StartFixture {
 protected:
     void SetUp() override {
-        configHome_ = fs::temp_directory_path() /
-                      ("usuwanie-calls-" + std::to_string(::getpid()) + "-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(configHome_);
-        fs::create_directories(configHome_ / "TXL");
-        std::ofstream(configHome_ / "TXL" / "ZN.reg") << "\"Sciezka\"=\"dbhost:/srv/firma.fdb\"\n";
-        ::setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
         fake_.SetInfoAnswer(isc_info_db_id, fake::FakeClient::DatabaseIdAnswer(kFileName, "dbhost"));
-        app_.boxes.clear();
-        app_.exceptions.clear();
-        app_.whileShown = nullptr;
-        window_ = std::make_unique<TFMain>(&app_);
-        FMain = window_.get();
+        StartFixture::SetUp();
+        WriteSettings("\"Sciezka\"=\"dbhost:/srv/firma.fdb\"\n");
     }
 
-    void TearDown() override {
-        window_.reset();
-        FMain = nullptr;
-        fs::remove_all(configHome_);
-    }
+    void Start(const std::string& password = "sekret") { StartFixture::Start(password); }
 
-    void Start(const std::string& password = "sekret") {
-        window_->EPasswd->SetText(password);
-        try {
-            window_->dxButton1->Click();
-        } catch (...) {
-            app_.HandleException(std::current_exception());
-        }
-    }
-
-    std::vector<std::string> BoxTexts() const {
-        std::vector<std::string> texts;
-        for (const auto& box : app_.boxes) texts.push_back(box.text);
-        return texts;
-    }
-
-    fake::FakeClient fake_;  // outlives the window's components
-    RecordingApplication& app_ = RecordingApplication::Instance();
-    std::unique_ptr<TFMain> window_;
-    fs::path configHome_;
+    fake::FakeClient fake_;  // made before the window's components, which keep its table
 };
 
 TEST_F(RemovalCallOrderTest, SuccessfulRunMakesExactlyTheseCalls) {

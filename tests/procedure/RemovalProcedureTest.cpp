@@ -2,30 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "IBDatabase.h"
 #include "IBDatabaseInfo.h"
 #include "IBErrors.h"
-#include "RecordingApplication.h"
 #include "ServerFixture.h"
-#include "uMain.h"
+#include "StartFixture.h"
 
 namespace fs = std::filesystem;
 using testsupport::TestDatabase;
 
 namespace {
 
-const char kSuccess[] = "Proces przebiegł pomyślnie!";
-const char kFailure[] =
-    "Nie można połączyć sie z baza danych lub błąd aktualizacji!\r\n"
-    "Czy hasło administratora SYSDBA jest wpisane poprawnie?";
-const char kPasswordRequest[] = "Proszę podać hasło administratora SYSDBA bazy danych.";
+using namespace procedure_test;
 
 // Login rows of every age around the 181.44 s threshold, named after what must become of them.
 const char kLoginTable[] = R"(
@@ -43,60 +35,9 @@ std::string RemainingLogins(const TestDatabase& db) {
 
 std::vector<std::string> Lines(const TStringList& list) { return list.Lines(); }
 
-class RemovalProcedureTest : public ::testing::Test {
+class RemovalProcedureTest : public StartFixture {
 protected:
-    void SetUp() override {
-        configHome_ = fs::temp_directory_path() / ("usuwanie-settings-" + std::to_string(::getpid()) + "-" +
-                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(configHome_);
-        fs::create_directories(configHome_);
-        ::setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
-        app_.boxes.clear();
-        app_.exceptions.clear();
-        app_.whileShown = nullptr;
-        window_ = std::make_unique<TFMain>(&app_);
-        FMain = window_.get();
-    }
-
-    void TearDown() override {
-        window_.reset();
-        FMain = nullptr;
-        fs::remove_all(configHome_);
-    }
-
-    fs::path SettingsFile() const { return configHome_ / "TXL" / "ZN.reg"; }
-
-    void WriteSettings(const std::string& content) {
-        fs::create_directories(SettingsFile().parent_path());
-        std::ofstream(SettingsFile()) << content;
-    }
-    void PointSettingsAt(const std::string& location) {
-        WriteSettings("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\n"
-                      "\"Sciezka\"=\"" + location + "\"\n");
-    }
-
-    // Presses START with `password` in the box; what escapes the handler goes to the
-    // exception display, as in the message loop.
-    void Start(const std::string& password) {
-        window_->EPasswd->SetText(password);
-        try {
-            window_->dxButton1->Click();
-        } catch (...) {
-            app_.HandleException(std::current_exception());
-        }
-    }
-
-    std::vector<std::string> BoxTexts() const {
-        std::vector<std::string> texts;
-        for (const auto& box : app_.boxes) texts.push_back(box.text);
-        return texts;
-    }
-
     static std::string Password() { return testsupport::SysdbaPassword().value_or(""); }
-
-    RecordingApplication& app_ = RecordingApplication::Instance();
-    std::unique_ptr<TFMain> window_;
-    fs::path configHome_;
 };
 
 TEST_F(RemovalProcedureTest, SuccessfulRunDeletesStaleRowsWhileTheDatabaseIsShutDown) {

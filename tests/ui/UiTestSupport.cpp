@@ -5,13 +5,6 @@
 #include <QTest>
 #include <QTimer>
 
-int RecordingApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
-    boxes.push_back({text, caption, flags});
-    return realBoxes ? TApplication::MessageBox(text, caption, flags) : IDOK;
-}
-
-void RecordingApplication::ShowException(const Exception& failure) { exceptions.push_back(failure.Message()); }
-
 QWidget* WindowNamed(const QString& name) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == name) return widget;

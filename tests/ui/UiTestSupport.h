@@ -10,24 +10,7 @@
 #include <vector>
 
 #include "Forms.h"
-
-// An application object whose boxes and exception display are recorded instead of shown; with
-// `realBoxes` the message boxes are shown for real as well.
-class RecordingApplication : public TApplication {
-public:
-    struct Box {
-        std::string text;
-        std::string caption;
-        int flags;
-    };
-
-    int MessageBox(const std::string& text, const std::string& caption, int flags) override;
-    void ShowException(const Exception& failure) override;
-
-    std::vector<Box> boxes;
-    std::vector<std::string> exceptions;
-    bool realBoxes = false;
-};
+#include "RecordingApplication.h"
 
 // The native window of a form, found by the form's name.
 QWidget* WindowNamed(const QString& name);

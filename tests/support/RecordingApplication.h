@@ -6,8 +6,8 @@
 
 #include "Forms.h"
 
-// The application object with its message box and exception display replaced by records, so
-// that a run of START can be driven and watched without anybody at the screen.
+// The application object with its message box and exception display recorded instead of
+// shown, so that the window can be driven and watched without anybody at the screen.
 class RecordingApplication : public TApplication {
 public:
     struct Box {
@@ -16,8 +16,10 @@ public:
         int flags;
     };
 
-    // The one application object of the test process.
-    static RecordingApplication& Instance();
+    // Over a Qt application that the test runner made already.
+    RecordingApplication() = default;
+    // Making its own, for test runners that have none.
+    RecordingApplication(int& argc, char** argv) : TApplication(argc, argv) {}
 
     int MessageBox(const std::string& text, const std::string& caption, int flags) override;
     void ShowException(const Exception& failure) override;
@@ -26,7 +28,6 @@ public:
     std::vector<std::string> exceptions;
     // Runs while a box is "shown", before it is dismissed.
     std::function<void(const std::string& text)> whileShown;
-
-private:
-    RecordingApplication(int& argc, char** argv);
+    // Shows the message boxes for real as well.
+    bool realBoxes = false;
 };
