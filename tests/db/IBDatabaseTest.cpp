@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ExpectClientError.h"
 #include "FakeClient.h"
 #include "IBDatabase.h"
 #include "IBErrors.h"
@@ -10,16 +11,6 @@
 namespace {
 
 using Names = std::vector<std::string>;
-
-template <typename Action>
-void ExpectClientError(TIBClientError number, Action action) {
-    try {
-        action();
-        ADD_FAILURE() << "no client error " << number;
-    } catch (const EIBClientError& e) {
-        EXPECT_EQ(e.Number(), number) << e.Message();
-    }
-}
 
 class DatabaseTest : public testing::Test {
 protected:

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "ExpectClientError.h"
 #include "FakeClient.h"
 #include "IBErrors.h"
 #include "IBServices.h"
@@ -13,16 +14,6 @@ namespace {
 using Names = std::vector<std::string>;
 
 const std::string kFile = "/var/lib/firebird/3.0/data/x.fdb";
-
-template <typename Action>
-void ExpectClientError(TIBClientError number, Action action) {
-    try {
-        action();
-        ADD_FAILURE() << "no client error " << number;
-    } catch (const EIBClientError& e) {
-        EXPECT_EQ(e.Number(), number) << e.Message();
-    }
-}
 
 class ServiceTest : public testing::Test {
 protected:
