@@ -89,12 +89,18 @@ if window=$(wait_window "$caption"); then
     grep -q 'minimum size: 264 by 91' <<<"$hints" && grep -q 'maximum size: 264 by 91' <<<"$hints" \
         && pass "size hints: minimum = maximum" || fail "size hints: $hints"
 
-    # Centred: the outer frame on the whole screen, halves rounded toward zero.
-    left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-    top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-    read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-    frame_left=$((left - fl)); frame_top=$((top - ft))
-    want_left=$(((1024 - (264 + fl + fr)) / 2)); want_top=$(((768 - (91 + ft + fb)) / 2))
+    # Centred: the outer frame on the whole screen, halves rounded toward zero. The window
+    # moves once more when the window manager reports its frame, so wait for the final place.
+    for _ in $(seq 1 50); do
+        info=$(xwininfo -id "$window")
+        left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+        top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+        read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+        frame_left=$((left - fl)); frame_top=$((top - ft))
+        want_left=$(((1024 - (264 + fl + fr)) / 2)); want_top=$(((768 - (91 + ft + fb)) / 2))
+        [ "$frame_left,$frame_top" = "$want_left,$want_top" ] && break
+        sleep 0.1
+    done
     [ "$frame_left,$frame_top" = "$want_left,$want_top" ] && pass "frame centred at $frame_left,$frame_top" \
         || fail "frame at $frame_left,$frame_top, centred would be $want_left,$want_top"
 
