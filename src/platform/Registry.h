@@ -9,12 +9,9 @@
 // The settings store: the Windows registry on Windows; on POSIX, one regedit-style text file
 // per key under the user's configuration folder (see RegistryPath.h and RegFile.h).
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX  // keep std::min and std::max usable where this header goes
-#endif
-#include <windows.h>
+#include "WindowsApi.h"
 
+#ifdef _WIN32
 using RegValueType = DWORD;
 #else
 struct HKEY__;

@@ -1,8 +1,8 @@
 #include "SharedLibrary.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#include "WindowsApi.h"
+
+#ifndef _WIN32
 #include <dlfcn.h>
 #endif
 

@@ -18,14 +18,9 @@ enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TBorderIcon : unsigned { biSystemMenu = 1u, biMinimize = 2u, biMaximize = 4u, biHelp = 8u };
 using TBorderIcons = unsigned;
 
-// Message box flags and results: Windows' own where they come from <windows.h>.
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-// Message box flags and results.
+// Message box flags and results; on Windows, <windows.h> has them.
+#include "WindowsApi.h"
+#ifndef _WIN32
 inline constexpr int MB_OK = 0x00;
 inline constexpr int MB_OKCANCEL = 0x01;
 inline constexpr int MB_YESNOCANCEL = 0x03;

@@ -21,13 +21,10 @@ inline constexpr TColor clBtnFace = clSystemColor | 15;
 
 constexpr bool IsSystemColor(TColor color) noexcept { return color < 0; }
 
+// On Windows, <windows.h> has the charset names.
 using TFontCharset = std::uint8_t;
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>  // ANSI_CHARSET, DEFAULT_CHARSET
-#else
+#include "WindowsApi.h"
+#ifndef _WIN32
 inline constexpr TFontCharset ANSI_CHARSET = 0;
 inline constexpr TFontCharset DEFAULT_CHARSET = 1;
 #endif
