@@ -51,10 +51,13 @@ std::string UniqueName(const std::string& prefix) {
     return name.str();
 }
 
-ProcessResult Isql(const std::string& database, const std::string& script) {
+// isql-fb on `database` (none: the script connects or creates), as SYSDBA unless `credentials`
+// name another login.
+ProcessResult Isql(const std::string& database, const std::string& script,
+                   const std::map<std::string, std::string>& credentials = ToolEnvironment()) {
     std::vector<std::string> args = {"isql-fb", "-q", "-b", "-m"};
     if (!database.empty()) args.push_back(database);
-    return RunProcess(args, ToolEnvironment(), script);
+    return RunProcess(args, credentials, script);
 }
 
 }  // namespace
@@ -153,11 +156,9 @@ TestUser::~TestUser() {
 }
 
 bool TestUser::CanAttach(const TestDatabase& database) const {
-    const ProcessResult result =
-        RunProcess({"isql-fb", "-q", "-b", "-m", database.ConnectionString()},
-                   {{"ISC_USER", name_}, {"ISC_PASSWORD", password_}},
-                   "select 1 from rdb$database;\n");
-    return result.exitCode == 0;
+    return Isql(database.ConnectionString(), "select 1 from rdb$database;\n",
+                {{"ISC_USER", name_}, {"ISC_PASSWORD", password_}})
+               .exitCode == 0;
 }
 
 }  // namespace testsupport
