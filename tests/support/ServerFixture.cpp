@@ -7,17 +7,16 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 
 #include "Process.h"
+#include "SysdbaPassword.h"
 
 namespace testsupport {
 namespace {
 
-const char kPasswordFile[] = "/etc/firebird/3.0/SYSDBA.password";
 const char kDataDir[] = "/var/lib/firebird/3.0/data";
 
 std::string Trim(const std::string& s) {
@@ -62,21 +61,7 @@ ProcessResult Isql(const std::string& database, const std::string& script,
 
 }  // namespace
 
-std::optional<std::string> SysdbaPassword() {
-    if (const char* fromEnv = std::getenv("USUWANIE_TEST_SYSDBA_PASSWORD"); fromEnv && *fromEnv)
-        return std::string(fromEnv);
-    std::ifstream file(kPasswordFile);
-    std::string line;
-    while (std::getline(file, line)) {
-        const std::string key = "ISC_PASSWORD=";
-        if (line.rfind(key, 0) != 0) continue;
-        std::string value = Trim(line.substr(key.size()));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\''))
-            value = value.substr(1, value.size() - 2);
-        if (!value.empty()) return value;
-    }
-    return std::nullopt;
-}
+std::optional<std::string> SysdbaPassword() { return credentials::SysdbaPassword(); }
 
 bool InCi() {
     const char* ci = std::getenv("CI");
@@ -86,7 +71,7 @@ bool InCi() {
 std::optional<std::string> ServerUnavailableReason() {
     if (!SysdbaPassword())
         return std::string("no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD or install ") +
-               kPasswordFile;
+               credentials::kSysdbaPasswordFile;
     if (!PortAnswers()) return std::string("no Firebird server answers on 127.0.0.1:3050");
     return std::nullopt;
 }
