@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
 # Runs the program on a virtual X display under openbox and checks what the window manager
 # sees. Usage: real_window_test.sh PROGRAM ARTIFACT_DIR
-set -u
-
 program=$1
 artifacts=$2
 caption='Usuwanie nieaktywnych użytkowników'
@@ -10,64 +8,8 @@ title=$(basename "$program")
 title=${title%%.*}
 mkdir -p "$artifacts"
 
-failures=0
-fail() { printf 'FAIL: %s\n' "$*" >&2; failures=$((failures + 1)); }
-pass() { printf 'ok: %s\n' "$*"; }
-# Outside CI a missing tool skips the test; in CI it fails it.
-skip() {
-    if [ "${CI:-}" = true ]; then printf 'FAIL (CI): %s\n' "$*" >&2; exit 1; fi
-    printf 'SKIP: %s\n' "$*"; exit 77
-}
-
-for tool in Xvfb openbox xprop xwininfo xdotool wmctrl import unshare mount; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/lib.sh TEST_PACKAGES)"
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A display of its own, picked by the server.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || skip "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-export XDG_RUNTIME_DIR="$work"
-unset QT_QPA_PLATFORM
-openbox >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || skip "openbox did not start"
-
-# Waits for a visible window whose name is exactly $1 and prints its id.
-wait_window() {
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-        if [ -n "$id" ]; then echo "$id"; return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-
-# Waits up to 10 s for process $1 to end and puts its exit code in $code (in this shell: only
-# the shell that started a process can wait for it).
-wait_exit() {
-    local pid=$1
-    for _ in $(seq 100); do
-        if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; code=$?; return 0; fi
-        sleep 0.1
-    done
-    kill "$pid" 2>/dev/null
-    code=timeout
-}
+. "$(dirname "$0")/x11-session.sh"
+start_x11_session
 
 # --- The window, as the window manager sees it.
 "$program" >"$work/run.log" 2>&1 &
