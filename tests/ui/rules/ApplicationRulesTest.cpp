@@ -35,6 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                              "\U00010400\U00010428x"},
                     TextCase{"GreekAndCyrillic", "AΣΩДЖ", "Aσωдж"},
                     TextCase{"CapitalIWithDotAboveKeepsTheDot", "Aİ", "Ai\u0307"},
+                    TextCase{"BytesThatAreNotUtf8Stay", "A\xFF" "CD", "A\xFF" "cd"},
+                    TextCase{"FirstByteNotUtf8StaysAlone", "\xC5" "AB", "\xC5" "ab"},
                     TextCase{"NameStartingWithADot", ".hidden", ""},
                     TextCase{"EmptyPath", "", ""}),
     CaseName);
