@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "ButtonFace.h"
 #include "Controls.h"
 
 // A push button that paints its face as a vertical gradient, the "From" colour at the top and
@@ -23,25 +24,28 @@ public:
     const std::string& Caption() const noexcept { return caption_; }
     void SetCaption(const std::string& caption);
 
-    TColor ColorBackgroundFrom() const noexcept { return colorBackgroundFrom_; }
-    void SetColorBackgroundFrom(TColor color) { SetColor(colorBackgroundFrom_, color); }
-    TColor ColorBackgroundTo() const noexcept { return colorBackgroundTo_; }
-    void SetColorBackgroundTo(TColor color) { SetColor(colorBackgroundTo_, color); }
-    TColor ColorHighlightFrom() const noexcept { return colorHighlightFrom_; }
-    void SetColorHighlightFrom(TColor color) { SetColor(colorHighlightFrom_, color); }
-    TColor ColorHighlightTo() const noexcept { return colorHighlightTo_; }
-    void SetColorHighlightTo(TColor color) { SetColor(colorHighlightTo_, color); }
+    TColor ColorBackgroundFrom() const noexcept { return colors_.BackgroundFrom; }
+    void SetColorBackgroundFrom(TColor color) { SetColor(colors_.BackgroundFrom, color); }
+    TColor ColorBackgroundTo() const noexcept { return colors_.BackgroundTo; }
+    void SetColorBackgroundTo(TColor color) { SetColor(colors_.BackgroundTo, color); }
+    TColor ColorHighlightFrom() const noexcept { return colors_.HighlightFrom; }
+    void SetColorHighlightFrom(TColor color) { SetColor(colors_.HighlightFrom, color); }
+    TColor ColorHighlightTo() const noexcept { return colors_.HighlightTo; }
+    void SetColorHighlightTo(TColor color) { SetColor(colors_.HighlightTo, color); }
     // Spelled so in the button kind's published interface.
-    TColor ColorFocuscFrom() const noexcept { return colorFocusFrom_; }
-    void SetColorFocuscFrom(TColor color) { SetColor(colorFocusFrom_, color); }
-    TColor ColorFocusTo() const noexcept { return colorFocusTo_; }
-    void SetColorFocusTo(TColor color) { SetColor(colorFocusTo_, color); }
-    TColor ColorClickFrom() const noexcept { return colorClickFrom_; }
-    void SetColorClickFrom(TColor color) { SetColor(colorClickFrom_, color); }
-    TColor ColorClickTo() const noexcept { return colorClickTo_; }
-    void SetColorClickTo(TColor color) { SetColor(colorClickTo_, color); }
-    TColor BackColor() const noexcept { return backColor_; }
-    void SetBackColor(TColor color) { SetColor(backColor_, color); }
+    TColor ColorFocuscFrom() const noexcept { return colors_.FocusFrom; }
+    void SetColorFocuscFrom(TColor color) { SetColor(colors_.FocusFrom, color); }
+    TColor ColorFocusTo() const noexcept { return colors_.FocusTo; }
+    void SetColorFocusTo(TColor color) { SetColor(colors_.FocusTo, color); }
+    TColor ColorClickFrom() const noexcept { return colors_.ClickFrom; }
+    void SetColorClickFrom(TColor color) { SetColor(colors_.ClickFrom, color); }
+    TColor ColorClickTo() const noexcept { return colors_.ClickTo; }
+    void SetColorClickTo(TColor color) { SetColor(colors_.ClickTo, color); }
+    TColor BackColor() const noexcept { return colors_.Back; }
+    void SetBackColor(TColor color) { SetColor(colors_.Back, color); }
+
+    // All of the colours above, as the faces are painted from them.
+    const TdxButtonColors& Colors() const noexcept { return colors_; }
 
     int BorderWidth() const noexcept { return borderWidth_; }
     void SetBorderWidth(int width);
@@ -55,14 +59,6 @@ private:
     void SetColor(TColor& property, TColor color);
 
     std::string caption_;
-    TColor colorBackgroundFrom_ = RGBColor(0xFF, 0xFF, 0xFF);
-    TColor colorBackgroundTo_ = RGBColor(0xDE, 0xDB, 0xD6);
-    TColor colorHighlightFrom_ = RGBColor(0xFF, 0xF3, 0xCE);
-    TColor colorHighlightTo_ = 38631;  // #E79600
-    TColor colorFocusFrom_ = RGBColor(0xC6, 0xD3, 0xF7);
-    TColor colorFocusTo_ = RGBColor(0x6D, 0x84, 0xEF);
-    TColor colorClickFrom_ = RGBColor(0xD6, 0xCF, 0xC6);
-    TColor colorClickTo_ = RGBColor(0xF7, 0xF3, 0xEB);
-    TColor backColor_ = clBtnFace;
+    TdxButtonColors colors_;
     int borderWidth_ = 2;
 };

@@ -72,15 +72,6 @@ private slots:
     void init();
     void cleanup();
 
-    void titleFromExeName_data();
-    void titleFromExeName();
-    void exceptionDisplayText_data();
-    void exceptionDisplayText();
-    void screenCenter_data();
-    void screenCenter();
-    void scaling_data();
-    void scaling();
-
     void exceptionDisplayShowsAnErrorBoxUnderTheTitle();
     void messageBoxWithOkHasNoIconAndOneButton();
     void boxGivesTheFocusBackToTheControlThatHadIt();
@@ -127,95 +118,6 @@ void WindowLayerTest::cleanup() {
     app_.reset();
     form_ = nullptr;
     window_ = nullptr;
-}
-
-void WindowLayerTest::titleFromExeName_data() {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("upper-case name and extension") << "DBTool.EXE" << "Dbtool";
-    QTest::newRow("cut before the first dot") << "Clean.Up.exe" << "Clean";
-    QTest::newRow("lower-case first letter stays") << "clean.exe" << "clean";
-    QTest::newRow("folder is dropped") << "/usr/local/bin/usuwanie" << "usuwanie";
-    QTest::newRow("dotted folder is not the name") << "/opt/x.y/Tool" << "Tool";
-    QTest::newRow("non-ASCII letters after the first") << QString::fromUtf8("ŻÓŁW.exe") << QString::fromUtf8("Żółw");
-    QTest::newRow("name starting with a dot") << ".hidden" << "";
-}
-
-void WindowLayerTest::titleFromExeName() {
-    QFETCH(QString, path);
-    QFETCH(QString, title);
-    QCOMPARE(QString::fromStdString(TApplication::TitleFromExeName(path.toStdString())), title);
-}
-
-void WindowLayerTest::exceptionDisplayText_data() {
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("letter gets a full stop") << "Connection lost" << "Connection lost.";
-    QTest::newRow("full stop stays") << "Done." << "Done.";
-    QTest::newRow("exclamation mark stays") << "Stop!" << "Stop!";
-    QTest::newRow("empty stays empty") << "" << "";
-    QTest::newRow("digit gets a full stop") << "Error 42" << "Error 42.";
-    QTest::newRow("colon gets a full stop") << "Reason:" << "Reason:.";
-    QTest::newRow("question mark gets a full stop") << "Why?" << "Why?.";
-    QTest::newRow("slash, just above the full stop") << "a/" << "a/.";
-    QTest::newRow("hyphen, just below the full stop") << "a-" << "a-";
-    QTest::newRow("closing parenthesis stays") << "(x)" << "(x)";
-    QTest::newRow("trailing space stays") << "x " << "x ";
-    QTest::newRow("Polish letter gets a full stop") << QString::fromUtf8("zażółć") << QString::fromUtf8("zażółć.");
-}
-
-void WindowLayerTest::exceptionDisplayText() {
-    QFETCH(QString, message);
-    QFETCH(QString, shown);
-    QCOMPARE(QString::fromStdString(TApplication::ExceptionDisplayText(message.toStdString())), shown);
-}
-
-void WindowLayerTest::screenCenter_data() {
-    QTest::addColumn<int>("screenWidth");
-    QTest::addColumn<int>("screenHeight");
-    QTest::addColumn<int>("windowWidth");
-    QTest::addColumn<int>("windowHeight");
-    QTest::addColumn<int>("left");
-    QTest::addColumn<int>("top");
-    QTest::newRow("even differences") << 1024 << 768 << 266 << 112 << 379 << 328;
-    QTest::newRow("odd differences round toward zero") << 1025 << 769 << 264 << 91 << 380 << 339;
-    QTest::newRow("window as large as the screen") << 800 << 600 << 800 << 600 << 0 << 0;
-    QTest::newRow("negative odd half becomes 0") << 263 << 90 << 266 << 112 << 0 << 0;
-    QTest::newRow("wider only: left 0, top centred") << 200 << 768 << 266 << 112 << 0 << 328;
-}
-
-void WindowLayerTest::screenCenter() {
-    QFETCH(int, screenWidth);
-    QFETCH(int, screenHeight);
-    QFETCH(int, windowWidth);
-    QFETCH(int, windowHeight);
-    QFETCH(int, left);
-    QFETCH(int, top);
-    const TPoint at = TForm::ScreenCenter({screenWidth, screenHeight}, {windowWidth, windowHeight});
-    QCOMPARE(at.X, left);
-    QCOMPARE(at.Y, top);
-}
-
-void WindowLayerTest::scaling_data() {
-    QTest::addColumn<int>("density");
-    QTest::addColumn<int>("textHeight");
-    QTest::addColumn<int>("fontHeight");
-    QTest::addColumn<int>("clientWidth");
-    QTest::addColumn<int>("buttonLeft");
-    QTest::newRow("design density keeps every size") << 96 << 15 << -11 << 264 << 88;
-    QTest::newRow("120 dpi with text 16 high") << 120 << 16 << -14 << 325 << 108;
-    QTest::newRow("144 dpi with text 19 high") << 144 << 19 << -17 << 386 << 129;
-}
-
-void WindowLayerTest::scaling() {
-    QFETCH(int, density);
-    QFETCH(int, textHeight);
-    QFETCH(int, fontHeight);
-    QFETCH(int, clientWidth);
-    QFETCH(int, buttonLeft);
-    QCOMPARE(TForm::ScaledFontHeight(-11, density, 96), fontHeight);
-    QCOMPARE(TForm::ScaledLength(264, density, 96, textHeight, 13), clientWidth);
-    QCOMPARE(TForm::ScaledLength(88, density, 96, textHeight, 13), buttonLeft);
 }
 
 void WindowLayerTest::exceptionDisplayShowsAnErrorBoxUnderTheTitle() {

@@ -37,21 +37,6 @@ EditImpl& EditOf(const TcxTextEdit& edit) { return static_cast<EditImpl&>(edit.I
 
 }  // namespace
 
-void TcxTextEditProperties::SetEchoMode(TcxEditEchoMode mode) {
-    echoMode_ = mode;
-    Changed();
-}
-
-void TcxTextEditProperties::SetPasswordChar(char character) {
-    passwordChar_ = character;
-    Changed();
-}
-
-void TcxTextEditProperties::SetMaxLength(int length) {
-    maxLength_ = length;
-    Changed();
-}
-
 TcxTextEdit::TcxTextEdit(TForm* form) : TControl(form, std::make_unique<EditImpl>(), true) {
     properties_.OnChange = [this] { ApplyProperties(); };
     ApplyProperties();

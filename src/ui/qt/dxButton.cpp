@@ -4,31 +4,29 @@
 #include <QPainter>
 #include <QWidget>
 
-#include <algorithm>
-
+#include "ButtonFace.h"
 #include "Forms.h"
 #include "WindowLayer.h"
 #include "dxButton.h"
 
 using ui_detail::ToQColor;
+using ui_detail::ToRgb;
 
 namespace {
 
 // Fills rows top..bottom (inclusive) between the columns that `columns(row)` gives, with
-// `from` on the top row, `to` on the bottom row and an even blend in between.
+// `from` on the top row, `to` on the bottom row and the gradient rule in between.
 template <class Columns>
-void FillGradientRows(QPainter& painter, int top, int bottom, QColor from, QColor to, Columns columns) {
-    const int span = std::max(1, bottom - top);
+void FillGradientRows(QPainter& painter, int top, int bottom, TGradient gradient, Columns columns) {
+    const TColor from = ToRgb(ToQColor(gradient.From));
+    const TColor to = ToRgb(ToQColor(gradient.To));
     for (int row = top; row <= bottom; ++row) {
-        const int step = row - top;
-        const auto blend = [&](int a, int b) { return a + (b - a) * step / span; };
-        const QColor color(blend(from.red(), to.red()), blend(from.green(), to.green()), blend(from.blue(), to.blue()));
-        const auto [left, right] = columns(row);
-        if (right >= left) painter.fillRect(left, row, right - left + 1, 1, color);
+        const TColumns span = columns(row);
+        if (span.right >= span.left) {
+            painter.fillRect(span.left, row, span.right - span.left + 1, 1, ToQColor(GradientRow(from, to, row - top, bottom - top)));
+        }
     }
 }
-
-const QColor kOutline(0x70, 0x70, 0x70);
 
 class ButtonWidget : public QWidget {
 public:
@@ -50,8 +48,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    enum class Face { Normal, HighlightRing, FocusRing, HeldDown };
-    Face CurrentFace() const;
+    TdxButtonFace CurrentFace() const { return FaceOf({pointerOver_, mouseDown_, hasFocus()}); }
     void Press();
 
     TdxButton& owner_;
@@ -60,51 +57,24 @@ private:
     bool spaceDown_ = false;
 };
 
-ButtonWidget::Face ButtonWidget::CurrentFace() const {
-    if (mouseDown_ && pointerOver_) return Face::HeldDown;
-    if (pointerOver_) return Face::HighlightRing;
-    if (hasFocus() || mouseDown_) return Face::FocusRing;
-    return Face::Normal;
-}
-
 void ButtonWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int w = width();
     const int h = height();
     painter.fillRect(rect(), ToQColor(owner_.BackColor()));
-    if (w < 6 || h < 6) return;
+    if (w < kdxButtonMinimumSide || h < kdxButtonMinimumSide) return;
 
-    // Inside the outline; its corner pixels belong to the rounded outline.
+    const TdxButtonLook look = LookOf(owner_.Colors(), owner_.BorderWidth(), CurrentFace());
     const int bodyTop = 1;
     const int bodyBottom = h - 2;
-    const auto body = [&](int row) {
-        const bool cornerRow = row == bodyTop || row == bodyBottom;
-        return std::pair{cornerRow ? 2 : 1, cornerRow ? w - 3 : w - 2};
-    };
-    const Face face = CurrentFace();
-    const auto fillBody = [&](TColor from, TColor to) {
-        FillGradientRows(painter, bodyTop, bodyBottom, ToQColor(from), ToQColor(to), body);
-    };
-    switch (face) {
-        case Face::Normal: fillBody(owner_.ColorBackgroundFrom(), owner_.ColorBackgroundTo()); break;
-        case Face::HeldDown: fillBody(owner_.ColorClickFrom(), owner_.ColorClickTo()); break;
-        case Face::HighlightRing:
-        case Face::FocusRing: {
-            if (face == Face::HighlightRing) {
-                fillBody(owner_.ColorHighlightFrom(), owner_.ColorHighlightTo());
-            } else {
-                fillBody(owner_.ColorFocuscFrom(), owner_.ColorFocusTo());
-            }
-            const int ring = std::max(0, owner_.BorderWidth());
-            const int left = 1 + ring;
-            const int right = w - 2 - ring;
-            FillGradientRows(painter, bodyTop + ring, bodyBottom - ring, ToQColor(owner_.ColorBackgroundFrom()),
-                             ToQColor(owner_.ColorBackgroundTo()), [&](int) { return std::pair{left, right}; });
-            break;
-        }
+    FillGradientRows(painter, bodyTop, bodyBottom, look.body, [&](int row) { return BodyColumns(row, w, h); });
+    if (look.ring) {
+        const TColumns inside{1 + look.ringWidth, w - 2 - look.ringWidth};
+        FillGradientRows(painter, bodyTop + look.ringWidth, bodyBottom - look.ringWidth, look.inside,
+                         [&](int) { return inside; });
     }
 
-    painter.setPen(kOutline);
+    painter.setPen(ToQColor(kdxButtonOutline));
     painter.drawLine(2, 0, w - 3, 0);
     painter.drawLine(2, h - 1, w - 3, h - 1);
     painter.drawLine(0, 2, 0, h - 3);
@@ -115,7 +85,7 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
     painter.drawPoint(w - 2, h - 2);
 
     QRect caption = rect();
-    if (face == Face::HeldDown) caption.translate(1, 1);
+    caption.translate(look.captionShift, look.captionShift);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, ui_detail::ToQString(owner_.Caption()));
 }

@@ -8,10 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "Forms.h"
+#include "TabOrder.h"
 #include "WindowLayer.h"
 
 using ui_detail::ToQColor;
@@ -37,16 +38,6 @@ int RoundedDensity(const QScreen* screen) {
     return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
 }
 
-// a * b / c, rounded to the nearest integer, halves away from zero.
-int MulDiv(int a, int b, int c) noexcept {
-    if (c == 0) return a;
-    const std::int64_t product = static_cast<std::int64_t>(a) * b;
-    std::int64_t quotient = product / c;
-    const std::int64_t remainder = product % c;
-    if (2 * std::abs(remainder) >= std::abs(static_cast<std::int64_t>(c))) quotient += (product < 0) != (c < 0) ? -1 : 1;
-    return static_cast<int>(quotient);
-}
-
 // The controls on a form, in creation order.
 std::vector<TControl*> ControlsOf(const TForm& form) {
     std::vector<TControl*> controls;
@@ -56,15 +47,7 @@ std::vector<TControl*> ControlsOf(const TForm& form) {
     return controls;
 }
 
-std::vector<TControl*> TabStopsInOrder(const TForm& form) {
-    std::vector<TControl*> stops;
-    for (TControl* control : ControlsOf(form)) {
-        if (control->TabStop()) stops.push_back(control);
-    }
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
-    return stops;
-}
+std::vector<TControl*> TabStopsInOrder(const TForm& form) { return ui_rules::TabStopsInOrder(ControlsOf(form)); }
 
 void ApplyTabOrder(const TForm& form) {
     const std::vector<TControl*> stops = TabStopsInOrder(form);
@@ -90,8 +73,8 @@ void FormWidget::showEvent(QShowEvent* event) {
     impl.shownBefore = true;
     if (form_.Position() == poScreenCenter) impl.CenterOnScreen();
     // The first control in keyboard order starts with the focus.
-    const std::vector<TControl*> stops = TabStopsInOrder(form_);
-    if (!stops.empty() && !focusWidget()) stops.front()->Internal().widget->setFocus(Qt::TabFocusReason);
+    TControl* first = ui_rules::FirstTabStop(TabStopsInOrder(form_));
+    if (first && !focusWidget()) first->Internal().widget->setFocus(Qt::TabFocusReason);
 }
 
 bool FormWidget::event(QEvent* event) {
@@ -264,19 +247,4 @@ void TForm::Close() {
     }
     TApplication* application = Application();
     if (application && application->MainForm() == this) application->Terminate();
-}
-
-TPoint TForm::ScreenCenter(TSize screen, TSize window) noexcept {
-    // Integer division truncates toward zero, negative halves included.
-    return {std::max(0, (screen.Width - window.Width) / 2), std::max(0, (screen.Height - window.Height) / 2)};
-}
-
-int TForm::ScaledFontHeight(int designHeight, int screenPixelsPerInch, int designPixelsPerInch) noexcept {
-    return MulDiv(designHeight, screenPixelsPerInch, designPixelsPerInch);
-}
-
-int TForm::ScaledLength(int length, int screenPixelsPerInch, int designPixelsPerInch, int textHeight,
-                        int designTextHeight) noexcept {
-    if (screenPixelsPerInch == designPixelsPerInch) return length;
-    return MulDiv(length, textHeight, designTextHeight);
 }

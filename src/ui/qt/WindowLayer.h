@@ -1,6 +1,6 @@
 #pragma once
 
-// The window layer's own side of its components, over Qt. Not for use outside src/ui.
+// The Qt backend's side of the window layer's components. Not for use outside src/ui/qt.
 
 #include <QColor>
 #include <QFont>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Controls.h"
+#include "Dispatch.h"
 #include "Forms.h"
 
 namespace ui_detail {
@@ -22,17 +23,7 @@ inline std::string FromQString(const QString& text) { return text.toLocal8Bit().
 
 // An RGB value as it is; a system colour from the application's palette.
 QColor ToQColor(TColor color);
-
-// Runs an event handler of the program's own; whatever it throws goes to the application's
-// exception display and never reaches Qt.
-template <class Handler>
-void Dispatch(TApplication* application, Handler&& handler) noexcept {
-    try {
-        handler();
-    } catch (...) {
-        if (application) application->HandleException(std::current_exception());
-    }
-}
+inline TColor ToRgb(const QColor& color) { return RGBColor(color.red(), color.green(), color.blue()); }
 
 }  // namespace ui_detail
 

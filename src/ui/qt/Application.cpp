@@ -140,39 +140,3 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
 void TApplication::ShowException(const Exception& failure) {
     ShowBox(ExceptionDisplayText(failure.Message()), title_, QMessageBox::Critical, QMessageBox::Ok);
 }
-
-void TApplication::HandleException(const std::exception_ptr& failure) noexcept {
-    try {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const Exception& known) {
-            ShowException(known);
-        } catch (...) {
-            ShowException(Exception({}));
-        }
-    } catch (...) {
-        // A display that fails itself has nothing left to show it.
-    }
-}
-
-std::string TApplication::TitleFromExeName(const std::string& path) {
-    const std::size_t folderEnd = path.find_last_of(
-#ifdef _WIN32
-        "\\/:"
-#else
-        "/"
-#endif
-    );
-    QString name = ToQString(folderEnd == std::string::npos ? path : path.substr(folderEnd + 1));
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot >= 0) name.truncate(dot);
-    if (name.isEmpty()) return {};
-    // The first character stays as it is; one made of a surrogate pair stays whole.
-    const qsizetype first = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
-    return FromQString(name.left(first) + name.mid(first).toLower());
-}
-
-std::string TApplication::ExceptionDisplayText(const std::string& message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + '.';
-    return message;
-}
