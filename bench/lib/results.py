@@ -2,7 +2,8 @@
 
     {"format": 1,
      "run": {"kind": "full" | "quick", "date": "YYYY-MM-DD HH:MM", "warmups": 1, "runs": 5,
-             "build": "build/bench", "cpus": 16, "seconds": 405.2, "calls_same": true},
+             "build": "build/bench", "cpus": 16, "seconds": 405.2, "calls_same": true,
+             "note": "how the record was made, when not by a run (optional)"},
      "sizes": [N, ...], "ks": [K, ...],
      "jobs": [{"n": N, "k": K, "command": "ours", "runs": [<a program's JSON line>, ...]}, ...],
      "start": {"app": [<bench_launch's JSON line>, ...], ...}}
