@@ -11,10 +11,6 @@ README = os.path.join(ROOT, "README.md")
 BENCH_README = os.path.join(ROOT, "bench", "README.md")
 
 
-def results_md(record):
-    return report.results_md(record)
-
-
 def rendered_files(folder, record):
     """What each text file of the report should hold: {path: text}. The READMEs only for a full
     run, and only when they have their markers."""
