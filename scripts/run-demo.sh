@@ -13,11 +13,8 @@ ensure_firebird_running
 cmake --preset release >/dev/null
 cmake --build --preset release
 
-password=${USUWANIE_TEST_SYSDBA_PASSWORD:-}
-if [ -z "$password" ] && [ -r "$FIREBIRD_PASSWORD_FILE" ]; then
-    password=$(. "$FIREBIRD_PASSWORD_FILE"; printf '%s' "${ISC_PASSWORD:-}")
-fi
-[ -n "$password" ] || die "no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD or install $FIREBIRD_PASSWORD_FILE"
+password=$(scripts/sysdba-password "$FIREBIRD_PASSWORD_FILE") ||
+    die "no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD or install $FIREBIRD_PASSWORD_FILE"
 
 demo_db=$FIREBIRD_DATA_DIR/usuwanie_demo.fdb
 demo_config=$PWD/build/demo/config
