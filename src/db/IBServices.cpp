@@ -1,8 +1,10 @@
 #include "IBServices.h"
 
+#include <exception>
 #include <limits>
 
 #include "ClientLibrary.h"
+#include "ConnectionLoss.h"
 #include "IBErrors.h"
 #include "ParameterBlock.h"
 #include "PlatformNames.h"
@@ -91,7 +93,17 @@ void TIBCustomService::DoDetach() {
     ISC_STATUS_ARRAY status{};
     api_.isc_service_detach(status, &handle_);
     handle_ = 0;
-    CheckStatus(api_, status);
+    // An attachment that went with its connection is as detached as it can be.
+    if (StatusFailed(status) && !ConnectionLost(status)) RaiseStatus(api_, status);
+}
+
+void TIBCustomService::ReleaseLostHandle() noexcept {
+    if (!handle_) return;
+    // The client library still holds its side of a lost attachment; a detach lets go of it,
+    // although it reports the broken connection once more.
+    ISC_STATUS_ARRAY status{};
+    api_.isc_service_detach(status, &handle_);
+    handle_ = 0;
 }
 
 void TIBControlService::ServiceStart() {
@@ -103,9 +115,11 @@ void TIBControlService::ServiceStart() {
     Api().isc_service_start(status, Handle(), nullptr, static_cast<unsigned short>(buffer.size()),
                             buffer.data());
     if (StatusFailed(status)) {
-        // The server-side attachment is abandoned, not detached.
-        DropHandle();
-        RaiseStatus(Api(), status);
+        // A refusal leaves the attachment usable, so the handle stays: the next request and the
+        // detach go over it. Only an attachment lost with its connection is let go of.
+        const std::exception_ptr failure = StatusError(Api(), status);
+        if (ConnectionLost(status)) ReleaseLostHandle();
+        std::rethrow_exception(failure);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "IBTransaction.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "ClientLibrary.h"
+#include "ConnectionLoss.h"
 #include "IBErrors.h"
 #include "ParameterBlock.h"
 
@@ -42,10 +44,13 @@ void TIBTransaction::StartTransaction() {
     if (!database_) throw EIBClientError(ibceDatabaseNotAssigned);
     // No transaction parameter block is built: the server's default transaction is the only
     // kind this program starts.
+    // A line without "=" (the usual form of a transaction option, such as read_committed) is
+    // refused like a named one; only blank lines and lines with an empty name are passed over.
     for (const std::string& line : params_.Lines()) {
         const ParameterLine parsed = SplitParameterLine(line);
-        if (parsed.name.find_first_not_of(" \t") != std::string::npos)
-            throw EIBClientError(ibceUnknownParameter, parsed.name);
+        const bool named = parsed.name.find_first_not_of(" \t") != std::string::npos;
+        const bool option = line.find('=') == std::string::npos && line.find_first_not_of(" \t") != std::string::npos;
+        if (named || option) throw EIBClientError(ibceUnknownParameter, named ? parsed.name : line);
     }
 
     IscTeb teb{database_->Handle(), 0, nullptr};
@@ -66,7 +71,24 @@ void TIBTransaction::EndWork(TTransactionAction action) {
         case TARollbackRetaining: api_.isc_rollback_retaining(status, &handle_); break;
         case TACommitRetaining: api_.isc_commit_retaining(status, &handle_); break;
     }
-    CheckStatus(api_, status);
+    if (!StatusFailed(status)) return;
+    if (!ConnectionLost(status)) RaiseStatus(api_, status);
+
+    // The connection is gone, and the server undoes the work of a transaction whose attachment
+    // ended: the transaction ends here, not active. A rollback has then done what it was asked;
+    // a commit has not, and says so.
+    const std::exception_ptr failure = StatusError(api_, status);
+    ReleaseLostHandle();
+    if (action == TACommit || action == TACommitRetaining) std::rethrow_exception(failure);
+}
+
+void TIBTransaction::ReleaseLostHandle() noexcept {
+    if (!handle_) return;
+    // On a lost connection the client library still holds its side of the transaction after a
+    // failed commit; its rollback lets go of it without asking the server.
+    ISC_STATUS_ARRAY status{};
+    api_.isc_rollback_transaction(status, &handle_);
+    handle_ = 0;
 }
 
 void TIBTransaction::EndByForce(TTransactionAction action) noexcept {

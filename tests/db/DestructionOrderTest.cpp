@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Component.h"
+#include "ExpectClientError.h"
 #include "FakeClient.h"
 #include "IBDatabase.h"
 #include "IBErrors.h"
@@ -70,10 +71,10 @@ TEST_P(AnyDestructionOrderTest, ReleasesEveryHandleOnceAndLeavesNoDanglingLink) 
         if (which == 'T') transaction.reset();
         // What is left must still work, or refuse cleanly, without touching what is gone.
         if (zmiany && (!baza || !transaction)) {
-            EXPECT_THROW(zmiany->Execute(), EIBClientError);
+            ExpectClientError(baza ? ibceTransactionNotAssigned : ibceDatabaseNotAssigned, [&] { zmiany->Execute(); });
         }
         if (transaction && !baza) {
-            EXPECT_THROW(transaction->StartTransaction(), EIBClientError);
+            ExpectClientError(ibceDatabaseNotAssigned, [&] { transaction->StartTransaction(); });
         }
         if (baza && !transaction) {
             EXPECT_EQ(baza->DefaultTransaction(), nullptr);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ExpectClientError.h"
 #include "FakeClient.h"
 #include "IBDatabase.h"
 #include "IBDatabaseInfo.h"
@@ -140,7 +141,7 @@ TEST_F(DatabaseInfoTest, AShortAnswerFromTheLibraryIsAClientError) {
     fake_.SetInfoAnswer(4, std::string{4, 20, 0, 2, 30});
     TIBDatabaseInfo info(nullptr);
     info.SetDatabase(&baza_);
-    EXPECT_THROW(info.ReadFileName(), EIBClientError);
+    ExpectClientError(ibceMalformedInfoAnswer, [&] { info.ReadFileName(); });
 }
 
 }  // namespace

@@ -184,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DatabaseTest, AFailedBuildIsTriedAgainAtTheNextOpen) {
     AddRunLines(std::string(300, 'p'));
     baza_.SetDatabaseName("db");
-    EXPECT_THROW(baza_.Open(), EIBClientError);
-    EXPECT_THROW(baza_.Open(), EIBClientError);
+    ExpectClientError(ibceParameterValueTooLong, [&] { baza_.Open(); });
+    ExpectClientError(ibceParameterValueTooLong, [&] { baza_.Open(); });
     EXPECT_TRUE(fake_.Calls().empty());
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ExpectClientError.h"
 #include "FakeClient.h"
 #include "IBDatabase.h"
 #include "IBErrors.h"
@@ -207,7 +208,7 @@ TEST_F(StatementTest, TheDatabaseOfAnActiveTransactionCannotChange) {
     SetStatement(kDelete);
     zmiany_.Execute();
     TIBDatabase other(nullptr);
-    EXPECT_THROW(transaction_.SetDefaultDatabase(&other), EIBClientError);
+    ExpectClientError(ibceTransactionActive, [&] { transaction_.SetDefaultDatabase(&other); });
     EXPECT_EQ(transaction_.DefaultDatabase(), &baza_);
 }
 
@@ -215,10 +216,10 @@ TEST(StatementWithoutPartsTest, ExecuteNeedsADatabaseAndATransaction) {
     fake::FakeClient fake;
     TIBQuery query(nullptr);
     query.SQL().Add("delete from T");
-    EXPECT_THROW(query.Execute(), EIBClientError);
+    ExpectClientError(ibceDatabaseNotAssigned, [&] { query.Execute(); });
     TIBDatabase database(nullptr);
     query.SetDatabase(&database);
-    EXPECT_THROW(query.Execute(), EIBClientError);
+    ExpectClientError(ibceTransactionNotAssigned, [&] { query.Execute(); });
     EXPECT_TRUE(fake.Calls().empty());
 }
 
