@@ -84,10 +84,10 @@ void TcpRelay::Wake() {
 
 void TcpRelay::Cut() {
     std::unique_lock lock(mutex_);
-    const int before = cuts_;
+    const int before = cutsDone_;
     cutRequested_ = true;
     Wake();
-    cutDone_.wait(lock, [&] { return cuts_ != before; });
+    cutDone_.wait(lock, [&] { return cutsDone_ != before; });
 }
 
 void TcpRelay::CutAfterNextRequest() { cutAfterRequest_ = true; }
@@ -95,13 +95,16 @@ void TcpRelay::CutAfterNextRequest() { cutAfterRequest_ = true; }
 void TcpRelay::Run() {
     std::vector<Pair> pairs;
     const auto cutAll = [&] {
+        // Counted before the sockets close, so that a client that sees its connection end
+        // also sees the cut counted.
+        ++cuts_;
         for (const Pair& pair : pairs) ClosePair(pair);
         pairs.clear();
         {
             std::lock_guard lock(mutex_);
             cutRequested_ = false;
             cutAfterRequest_ = false;
-            ++cuts_;
+            ++cutsDone_;
         }
         cutDone_.notify_all();
     };

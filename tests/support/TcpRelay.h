@@ -44,6 +44,7 @@ private:
     std::atomic<bool> cutAfterRequest_{false};
     std::atomic<int> accepted_{0};
     std::atomic<int> cuts_{0};
+    int cutsDone_ = 0;  // guarded by mutex_
     std::mutex mutex_;
     std::condition_variable cutDone_;
     std::thread thread_;
