@@ -129,6 +129,8 @@ void TcpRelay::Run() {
             cutAll();
             continue;
         }
+        // Only the pairs that were polled have an entry in `fds`; a new one waits for the next round.
+        const std::size_t polled = pairs.size();
         if (fds[1].revents & POLLIN) {
             const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             if (client >= 0) {
@@ -148,6 +150,10 @@ void TcpRelay::Run() {
         std::vector<Pair> open;
         bool cutNow = false;
         for (std::size_t i = 0; i < pairs.size(); ++i) {
+            if (i >= polled) {
+                open.push_back(pairs[i]);
+                continue;
+            }
             const Pair pair = pairs[i];
             bool alive = true;
             for (int side = 0; side < 2 && alive; ++side) {
