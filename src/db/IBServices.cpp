@@ -1,7 +1,13 @@
 #include "IBServices.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
+#include <iterator>
 #include <limits>
+#include <thread>
+
+#include <iberror.h>
 
 #include "ClientLibrary.h"
 #include "ConnectionLoss.h"
@@ -16,10 +22,16 @@ static_assert(isc_spb_prp_deny_new_transactions == 0x0A);
 static_assert(isc_spb_prp_deny_new_attachments == 0x09);
 static_assert(isc_spb_options == 0x6C);
 static_assert(isc_spb_prp_db_online == 0x200);
+static_assert(isc_svc_in_use == 335544716L);
 
 namespace {
 
 constexpr std::size_t kMaxServiceLength = std::numeric_limits<unsigned short>::max();
+
+// How often, and how far apart, a request that finds the service manager busy is sent again:
+// at most about five seconds in all.
+constexpr int kBusyRetries = 100;
+constexpr std::chrono::milliseconds kBusyPause{50};
 
 }  // namespace
 
@@ -112,8 +124,16 @@ void TIBControlService::ServiceStart() {
     if (buffer.size() > kMaxServiceLength) throw EIBClientError(ibceParameterBlockTooLong, "isc_service_start");
 
     ISC_STATUS_ARRAY status{};
-    Api().isc_service_start(status, Handle(), nullptr, static_cast<unsigned short>(buffer.size()),
-                            buffer.data());
+    for (int attempt = 0;; ++attempt) {
+        std::fill(std::begin(status), std::end(status), 0);
+        Api().isc_service_start(status, Handle(), nullptr, static_cast<unsigned short>(buffer.size()),
+                                buffer.data());
+        // The service manager answers a request before the attachment's service thread has
+        // quite ended, so a request sent right after another one (the online request after a
+        // refused shutdown) can find it "currently busy": it goes again a little later.
+        if (!StatusFailed(status) || status[1] != isc_svc_in_use || attempt == kBusyRetries) break;
+        std::this_thread::sleep_for(kBusyPause);
+    }
     if (StatusFailed(status)) {
         // A refusal leaves the attachment usable, so the handle stays: the next request and the
         // detach go over it. Only an attachment lost with its connection is let go of.

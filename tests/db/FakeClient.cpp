@@ -285,6 +285,7 @@ FakeClient::FakeClient() : override_(api_) {
     texts_[isc_lost_db_connection] = "connection lost to database";
     texts_[isc_att_shutdown] = "connection shutdown";
     texts_[isc_bad_shutdown_mode] = "Target shutdown mode is invalid for database \"/data/x.fdb\"";
+    texts_[isc_svc_in_use] = "Service is currently busy: Database Properties";
     for (const ISC_STATUS code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
                                   isc_att_shutdown, isc_bad_shutdown_mode})
         sqlCodes_[code] = -902;

@@ -218,6 +218,21 @@ TEST_F(ServiceTest, ARefusedStartKeepsTheAttachmentForTheNextRequestAndTheDetach
     EXPECT_TRUE(fake_.Services().empty());
 }
 
+TEST_F(ServiceTest, ARequestThatFindsTheServiceManagerBusyIsSentAgain) {
+    RunSettings("pw");
+    service_.SetActive(true);
+    const FB_API_HANDLE handle = *fake_.Services().begin();
+    fake_.ClearCalls();
+    fake_.FailWith("isc_service_start", {isc_svc_in_use});
+    service_.RequestOnline();
+    const auto starts = fake_.CallsOf("isc_service_start");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[1].bytes, starts[0].bytes);
+    EXPECT_EQ(starts[1].handle, handle);
+    EXPECT_TRUE(service_.Active());
+    EXPECT_EQ(fake_.CallNames(), (Names{"isc_service_start", "isc_service_start"}));
+}
+
 struct LostStartCase {
     const char* name;
     std::vector<ISC_STATUS> codes;
