@@ -43,13 +43,14 @@ void TIBTransaction::StartTransaction() {
     if (Active()) return;
     if (!database_) throw EIBClientError(ibceDatabaseNotAssigned);
     // No transaction parameter block is built: the server's default transaction is the only
-    // kind this program starts.
-    // A line without "=" (the usual form of a transaction option, such as read_committed) is
-    // refused like a named one; only blank lines and lines with an empty name are passed over.
+    // kind this program starts. So every line that asks for something is refused, a line
+    // without "=" too (the usual form of a transaction option, such as read_committed); only
+    // blank lines and lines with an empty name are passed over.
     for (const std::string& line : params_.Lines()) {
         const ParameterLine parsed = SplitParameterLine(line);
+        const bool blank = line.find_first_not_of(" \t") == std::string::npos;
         const bool named = parsed.name.find_first_not_of(" \t") != std::string::npos;
-        const bool option = line.find('=') == std::string::npos && line.find_first_not_of(" \t") != std::string::npos;
+        const bool option = !blank && line.find('=') == std::string::npos;
         if (named || option) throw EIBClientError(ibceUnknownParameter, named ? parsed.name : line);
     }
 
@@ -85,7 +86,8 @@ void TIBTransaction::EndWork(TTransactionAction action) {
 void TIBTransaction::ReleaseLostHandle() noexcept {
     if (!handle_) return;
     // On a lost connection the client library still holds its side of the transaction after a
-    // failed commit; its rollback lets go of it without asking the server.
+    // failed commit or retaining end (seen with Firebird 3.0); its rollback lets go of it
+    // without reaching the server.
     ISC_STATUS_ARRAY status{};
     api_.isc_rollback_transaction(status, &handle_);
     handle_ = 0;
