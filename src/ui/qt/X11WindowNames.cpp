@@ -14,8 +14,12 @@
 namespace {
 
 xcb_connection_t* X11Connection() {
+#if QT_CONFIG(xcb)
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
+#else
+    return nullptr;
+#endif
 }
 
 xcb_atom_t AtomNamed(xcb_connection_t* connection, const char* name) {
