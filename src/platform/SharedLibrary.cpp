@@ -1,5 +1,6 @@
 #include "SharedLibrary.h"
 
+#include "AnsiText.h"
 #include "WindowsApi.h"
 
 #ifndef _WIN32
@@ -9,7 +10,10 @@
 SharedLibrary SharedLibrary::Open(const std::string& name, std::string* error) {
     SharedLibrary library;
 #ifdef _WIN32
-    void* handle = reinterpret_cast<void*>(::LoadLibraryA(name.c_str()));
+    // The current folder leaves the search (against a planted DLL); the program's folder, the
+    // system folders and PATH stay.
+    ::SetDllDirectoryW(L"");
+    void* handle = reinterpret_cast<void*>(::LoadLibraryW(platform::WideFromUtf8(name).c_str()));
     if (!handle && error) *error = "LoadLibrary failed with error " + std::to_string(::GetLastError());
 #else
     void* handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
