@@ -40,4 +40,27 @@ TEST(ClientAbsentTest, EveryComponentFailsWithClientError1NamingGds32) {
     EXPECT_EQ(::GetModuleHandleW(L"gds32.dll"), nullptr);
 }
 
+TEST(ClientAbsentTest, ALibraryWithoutAnEntryPointIsRefusedNamingIt) {
+    wchar_t self[MAX_PATH];
+    ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    const std::filesystem::path broken =
+        std::filesystem::path(self).parent_path().parent_path() / "standin-broken" / "gds32.dll";
+    ASSERT_TRUE(std::filesystem::exists(broken)) << broken;
+    struct Case {
+        std::string library;
+        const char* missing;
+    };
+    // Windows' own kernel32.dll has none of the entry points; the broken stand-in has all but
+    // fb_interpret, and no isc_interprete to stand in for it.
+    for (const Case& c : {Case{"kernel32.dll", "isc_attach_database"}, Case{broken.string(), "fb_interpret"}}) {
+        try {
+            ClientLibrary::CheckLoadable(c.library);
+            ADD_FAILURE() << c.library << " passed for a client library";
+        } catch (const EIBClientError& e) {
+            EXPECT_EQ(e.Number(), ibceEntryPointMissing) << c.library;
+            EXPECT_EQ(e.Message(), std::string("The client library gds32.dll has no entry point ") + c.missing);
+        }
+    }
+}
+
 }  // namespace

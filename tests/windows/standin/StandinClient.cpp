@@ -3,9 +3,10 @@
 // database components load (src/db/FbClientApi.h), with the library's own calling convention
 // (ISC_EXPORT: __stdcall on 32-bit Windows) and undecorated names, and plays a server.
 //
-// Built twice: gds32.dll in tests/windows/standin/ of the build folder, and, with
-// USUWANIE_STANDIN_OLD_CLIENT, an old client's gds32.dll in tests/windows/standin-old/ that
-// exports isc_interprete in place of fb_interpret.
+// Built three times, in folders of tests/windows/ of the build folder: standin/gds32.dll;
+// with USUWANIE_STANDIN_OLD_CLIENT, standin-old/gds32.dll, an old client's that exports
+// isc_interprete in place of fb_interpret; with USUWANIE_STANDIN_NO_INTERPRET,
+// standin-broken/gds32.dll, which exports neither.
 //
 // Told by the environment of the process that loads it:
 //   USUWANIE_STANDIN_LOG=FILE    appends one line per call, "function key=value ...":
@@ -153,7 +154,7 @@ void PutString(std::string& answer, const std::string& text) {
 }
 
 // The text of the status item at `cursor`, or nothing at its end.
-std::string MessageAt(const ISC_STATUS*& cursor) {
+[[maybe_unused]] std::string MessageAt(const ISC_STATUS*& cursor) {
     if (!cursor || cursor[0] != isc_arg_gds || cursor[1] == 0) return {};
     cursor += 2;
     return Env("USUWANIE_STANDIN_MESSAGE",
@@ -272,7 +273,8 @@ STANDIN_EXPORT ISC_LONG ISC_EXPORT isc_sqlcode(const ISC_STATUS* status) {
     return status && status[0] == isc_arg_gds && status[1] != 0 ? -902 : 0;
 }
 
-#ifdef USUWANIE_STANDIN_OLD_CLIENT
+#if defined(USUWANIE_STANDIN_NO_INTERPRET)
+#elif defined(USUWANIE_STANDIN_OLD_CLIENT)
 STANDIN_EXPORT ISC_LONG ISC_EXPORT isc_interprete(ISC_SCHAR* buffer, ISC_STATUS** cursor) {
     const ISC_STATUS* at = *cursor;
     const std::string text = MessageAt(at);
