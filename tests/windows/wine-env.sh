@@ -4,6 +4,7 @@
 #   . tests/windows/wine-env.sh
 #   wine_env_prepare "$build/wine"     # once per shell; creates the prefix on first use
 #   wine_env_polish                    # optional: ANSI code page 1250, as on a Polish Windows
+#   wine_env_set_dpi 120               # optional: the density of the next programs
 #   "$WINE" program.exe args...
 #
 # Layout of the folder:
@@ -98,4 +99,10 @@ wine_env_polish() {
     export LOCPATH="$WINE_ENV_DIR/locale"
     # For Wine, not for this shell, which warns that it cannot switch to the new locale.
     { export LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8; } 2>/dev/null
+}
+
+# The screen density that Windows programs started from now on see, in dots per inch (96 is
+# 100 %). Call after wine_env_prepare; the setting stays in the prefix.
+wine_env_set_dpi() {
+    _wine_env_detached "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f
 }
