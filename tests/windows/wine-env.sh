@@ -33,6 +33,8 @@ _wine_env_create_prefix() {
     local dir=$1
     rm -rf "$dir/prefix"
     mkdir -p "$dir/prefix"
+    # The server belongs to the folder: started once it exists, it serves the creation too.
+    "$WINESERVER" -p"$WINE_ENV_LINGER" || return 1
     # No Mono or Gecko: the programs under test need neither, and their installers would ask.
     WINEDLLOVERRIDES='mscoree=;mshtml=' DISPLAY= "$WINE" wineboot --init || return 1
     "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f || return 1
@@ -76,11 +78,12 @@ wine_env_prepare() {
     failure=$(
         exec 9>"$dir/lock"
         flock 9
-        if ! _wine_env_detached "$WINESERVER" -k0; then
+        if [ ! -e "$dir/prefix/.usuwanie-ready" ]; then
+            # A creation that was cut short may have left its server behind.
+            _wine_env_detached "$WINESERVER" -k
+            _wine_env_detached _wine_env_create_prefix "$dir" || { echo "wineboot failed in $dir/prefix"; exit; }
+        elif ! _wine_env_detached "$WINESERVER" -k0; then
             _wine_env_detached "$WINESERVER" -p"$WINE_ENV_LINGER"
-            if [ ! -e "$dir/prefix/.usuwanie-ready" ]; then
-                _wine_env_detached _wine_env_create_prefix "$dir" || { echo "wineboot failed in $dir/prefix"; exit; }
-            fi
             # The first program brings Wine's own processes up, here with nothing of the caller's.
             _wine_env_detached "$WINE" reg query 'HKCU\Software\Wine\X11 Driver' /v Managed
         fi
