@@ -14,7 +14,7 @@ include=$(mktemp -d)
 trap 'rm -rf "$include"' EXIT
 cp /usr/include/ibase.h "$include/"
 
-posix_only=" RegFile.cpp RegistryPosix.cpp TextCasePosix.cpp "
+posix_only=" RegFile.cpp RegistryPosix.cpp TerminationSignalsLinux.cpp TextCasePosix.cpp "
 files=()
 for file in "$root"/src/platform/*.cpp "$root"/src/db/*.cpp "$root"/src/ui/*.cpp "$root"/src/app/uMain*.cpp; do
     case "$posix_only" in *" $(basename "$file") "*) continue ;; esac

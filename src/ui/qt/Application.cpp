@@ -3,13 +3,17 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "Forms.h"
 #include "MainIcon.h"
+#include "TerminationSignals.h"
 #include "WindowLayer.h"
 
 using ui_detail::FromQString;
@@ -43,19 +47,21 @@ std::string ProgramPath() {
     return error ? std::string("usuwanie") : self.string();
 }
 
-// A box modal to the whole application; afterwards the window that was active and its
-// focused control get the focus back.
-int ShowBox(const std::string& text, const std::string& caption, QMessageBox::Icon icon,
-            QMessageBox::StandardButtons buttons) {
+// A box modal to the whole application, listed in `shown` while it shows; afterwards the
+// window that was active and its focused control get the focus back.
+int ShowBox(std::vector<QPointer<QMessageBox>>& shown, const std::string& text, const std::string& caption,
+            QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) {
     QPointer<QWidget> active = QApplication::activeWindow();
     QPointer<QWidget> focused = QApplication::focusWidget();
-    QString shown = ToQString(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(icon, ToQString(caption), shown, buttons, active);
+    QString message = ToQString(text);
+    message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(icon, ToQString(caption), message, buttons, active);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    shown.emplace_back(&box);
     const int pressed = box.exec();
+    shown.erase(std::remove(shown.begin(), shown.end(), &box), shown.end());
     if (active) active->activateWindow();
     if (focused) focused->setFocus(Qt::ActiveWindowFocusReason);
     return pressed;
@@ -76,7 +82,11 @@ struct TApplication::Impl {
     std::string programPath = ProgramPath();
     int argc = 1;
     char* argv[2] = {programPath.data(), nullptr};
+    // Made before the Qt application, whose threads must inherit the signal block.
+    std::unique_ptr<TerminationSignals> terminationSignals;
     std::unique_ptr<QApplication> ownApplication;
+    std::unique_ptr<QSocketNotifier> terminationNotifier;
+    std::vector<QPointer<QMessageBox>> shownBoxes;
     bool running = false;
 };
 
@@ -89,9 +99,17 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(
 // Uses the Qt application that already runs (a Qt test's, say), else makes one.
 void TApplication::Start(int& argc, char** argv) {
     if (!QCoreApplication::instance()) {
+        // Only where no other thread runs yet can the signals be kept from every thread.
+        impl_->terminationSignals = std::make_unique<TerminationSignals>();
         impl_->ownApplication = std::make_unique<GuardedApplication>(argc, argv, *this);
         // Only closing the main form ends the program, not the last box that closes.
         QApplication::setQuitOnLastWindowClosed(false);
+        if (const int descriptor = impl_->terminationSignals->Descriptor(); descriptor >= 0) {
+            impl_->terminationNotifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+            QObject::connect(impl_->terminationNotifier.get(), &QSocketNotifier::activated, [this] {
+                if (impl_->terminationSignals->Take()) RequestTermination();
+            });
+        }
     }
     title_ = TitleFromExeName(FromQString(QCoreApplication::applicationFilePath()));
     if (impl_->ownApplication) QCoreApplication::setApplicationName(ToQString(title_));
@@ -101,6 +119,7 @@ void TApplication::Start(int& argc, char** argv) {
 TApplication::~TApplication() {
     // The forms' windows go before the Qt application that they need.
     DestroyComponents();
+    impl_->terminationNotifier.reset();
 }
 
 void TApplication::Run() {
@@ -134,9 +153,25 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
         case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
         default: break;
     }
-    return ToResult(ShowBox(text, caption, icon, buttons));
+    if (termination_.AnswersBoxesAtOnce()) return IDOK;
+    termination_.BoxShown();
+    const int pressed = ShowBox(impl_->shownBoxes, text, caption, icon, buttons);
+    termination_.BoxClosed();
+    CloseMainFormWhenDue();
+    return ToResult(pressed);
 }
 
 void TApplication::ShowException(const Exception& failure) {
-    ShowBox(ExceptionDisplayText(failure.Message()), title_, QMessageBox::Critical, QMessageBox::Ok);
+    if (termination_.AnswersBoxesAtOnce()) return;
+    termination_.BoxShown();
+    ShowBox(impl_->shownBoxes, ExceptionDisplayText(failure.Message()), title_, QMessageBox::Critical,
+            QMessageBox::Ok);
+    termination_.BoxClosed();
+    CloseMainFormWhenDue();
+}
+
+void TApplication::DismissShownBoxes() noexcept {
+    for (const QPointer<QMessageBox>& box : impl_->shownBoxes) {
+        if (box) box->done(QMessageBox::Ok);
+    }
 }
