@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Compiles the layers that carry no Qt (platform, database components, the window layer's
-# toolkit-free rules, the program's window uMain) with the MinGW-w64 cross compiler, so that the
-# Windows build stays possible.
+# toolkit-free rules, the program's window uMain and the entry point) with the MinGW-w64 cross
+# compiler, so that the Windows build stays possible.
 set -euo pipefail
 root=$1
 compiler=x86_64-w64-mingw32-g++-posix
@@ -16,7 +16,7 @@ cp /usr/include/ibase.h "$include/"
 
 posix_only=" RegFile.cpp RegistryPosix.cpp TerminationSignalsLinux.cpp TextCasePosix.cpp "
 files=()
-for file in "$root"/src/platform/*.cpp "$root"/src/db/*.cpp "$root"/src/ui/*.cpp "$root"/src/app/uMain*.cpp; do
+for file in "$root"/src/platform/*.cpp "$root"/src/db/*.cpp "$root"/src/ui/*.cpp "$root"/src/app/*.cpp; do
     case "$posix_only" in *" $(basename "$file") "*) continue ;; esac
     files+=("$file")
 done
