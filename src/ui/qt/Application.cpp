@@ -90,21 +90,24 @@ struct TApplication::Impl {
     bool running = false;
 };
 
-TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>()) { Start(impl_->argc, impl_->argv); }
+TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>()) {
+    Start(impl_->argc, impl_->argv, true);
+}
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(std::make_unique<Impl>()) {
-    Start(argc, argv);
+    Start(argc, argv, false);
 }
 
 // Uses the Qt application that already runs (a Qt test's, say), else makes one.
-void TApplication::Start(int& argc, char** argv) {
+void TApplication::Start(int& argc, char** argv, bool takeTerminationSignals) {
     if (!QCoreApplication::instance()) {
         // Only where no other thread runs yet can the signals be kept from every thread.
-        impl_->terminationSignals = std::make_unique<TerminationSignals>();
+        if (takeTerminationSignals) impl_->terminationSignals = std::make_unique<TerminationSignals>();
         impl_->ownApplication = std::make_unique<GuardedApplication>(argc, argv, *this);
         // Only closing the main form ends the program, not the last box that closes.
         QApplication::setQuitOnLastWindowClosed(false);
-        if (const int descriptor = impl_->terminationSignals->Descriptor(); descriptor >= 0) {
+        if (const int descriptor = takeTerminationSignals ? impl_->terminationSignals->Descriptor() : -1;
+            descriptor >= 0) {
             impl_->terminationNotifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
             QObject::connect(impl_->terminationNotifier.get(), &QSocketNotifier::activated, [this] {
                 if (impl_->terminationSignals->Take()) RequestTermination();
