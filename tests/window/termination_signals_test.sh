@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The real program on a virtual X display, against the local Firebird server: SIGTERM, SIGINT and
 # SIGHUP end it as Zamknij does, with exit code 0, also after a START (when the client library
-# would take SIGTERM for itself) and while the success box shows, when the run must still bring
-# the database back online. Usage: termination_signals_test.sh PROGRAM
+# would take SIGTERM for itself), while the success box shows and while a client call blocks,
+# when the run must still bring the database back online. Usage: termination_signals_test.sh PROGRAM
 program=$1
 caption='Usuwanie nieaktywnych użytkowników'
 title=$(basename "$program")
 title=${title%%.*}
 
 . "$(dirname "$0")/x11-session.sh"
-for tool in isql-fb fbstat; do
+for tool in isql-fb fbstat fbsvcmgr python3; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (firebird3.0-utils)"
 done
 
@@ -61,15 +61,15 @@ EOF
 }
 
 # Starts the program with a settings folder of its own pointing at database $1 (none: no
-# settings); sets $app and $window.
+# settings), through the server $2 (default localhost); sets $app and $window.
 runs=0
 start_program() {
     runs=$((runs + 1))
     local config="$work/config-$runs"
     mkdir -p -m 0700 "$config/TXL"
     if [ -n "${1:-}" ]; then
-        printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"Sciezka"="localhost:%s"\r\n' \
-            "$1" >"$config/TXL/ZN.reg"
+        printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"Sciezka"="%s:%s"\r\n' \
+            "${2:-localhost}" "$1" >"$config/TXL/ZN.reg"
         chmod 0600 "$config/TXL/ZN.reg"
     fi
     XDG_CONFIG_HOME=$config "$program" >>"$work/program.log" 2>&1 &
@@ -151,6 +151,41 @@ if make_database; then
                 || fail "rows left: stale $(rows "$db" 'ID in (1, 2)'), fresh $(rows "$db" 'ID in (3, 4)')"
         else
             fail "no box after START"
+            kill "$app"
+        fi
+    fi
+else
+    fail "could not make a test database"
+fi
+
+# --- SIGTERM while the first client call of a START blocks (a relay holds its connection): taken
+# when the loop runs again, which is the success box's, so the run still finishes its steps.
+if make_database; then
+    python3 "$(dirname "$0")/held_relay.py" "$work/relay.port" "$work/relay.log" "$work/relay.open" &
+    pids+=($!)
+    for _ in $(seq 50); do [ -s "$work/relay.port" ] && break; sleep 0.1; done
+    if [ ! -s "$work/relay.port" ]; then
+        fail "the relay did not start"
+    elif start_program "$db" "127.0.0.1/$(cat "$work/relay.port")"; then
+        press_start
+        for _ in $(seq 100); do [ -s "$work/relay.log" ] && break; sleep 0.1; done
+        if [ -s "$work/relay.log" ]; then
+            kill -TERM "$app"
+            sleep 0.3
+            kill -0 "$app" 2>/dev/null && pass "still running while its connection is held" \
+                || fail "ended while the client library call blocked"
+            touch "$work/relay.open"
+            wait_exit "$app"
+            [ "$code" = 0 ] && pass "SIGTERM during a blocking call: exit code 0 once the call returned" \
+                || fail "SIGTERM during a blocking call: exit code $code"
+            [ -z "$(windows_titled "$title")" ] || fail "a box was left"
+            shut_down "$db" && fail "the database stayed shut down ($(attributes "$db"))" \
+                || pass "the database is online"
+            [ "$(rows "$db" 'ID in (1, 2)')" = 0 ] && [ "$(rows "$db" 'ID in (3, 4)')" = 2 ] \
+                && pass "the run finished: stale rows gone, fresh rows kept" \
+                || fail "rows left: stale $(rows "$db" 'ID in (1, 2)'), fresh $(rows "$db" 'ID in (3, 4)')"
+        else
+            fail "the program never connected through the relay"
             kill "$app"
         fi
     fi
