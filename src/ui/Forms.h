@@ -190,7 +190,7 @@ public:
 private:
     friend class TForm;
 
-    void Start(int& argc, char** argv, bool takeTerminationSignals);
+    void Start(int& argc, char** argv);
     // The backend's part of a termination request: the boxes that show are answered OK.
     void DismissShownBoxes() noexcept;
     void CloseMainFormWhenDue() noexcept;

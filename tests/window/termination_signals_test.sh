@@ -2,7 +2,8 @@
 # The real program on a virtual X display, against the local Firebird server: SIGTERM, SIGINT and
 # SIGHUP end it as Zamknij does, with exit code 0, also after a START (when the client library
 # would take SIGTERM for itself), while the success box shows and while a client call blocks,
-# when the run must still bring the database back online. Usage: termination_signals_test.sh PROGRAM
+# when the run must still bring the database back online.
+# Usage: termination_signals_test.sh PROGRAM
 program=$1
 caption='Usuwanie nieaktywnych użytkowników'
 title=$(basename "$program")
@@ -36,7 +37,10 @@ rows() { isql "localhost:$1" <<<"set heading off; select count(*) from WWW_USERS
 
 databases=()
 drop_databases() {
-    local db
+    local db pid
+    # A program left running by a failed check would hold its attachment.
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
     for db in "${databases[@]}"; do
         bring_online "$db"
         isql "localhost:$db" <<<'drop database;' >/dev/null 2>&1 || rm -f "$db"

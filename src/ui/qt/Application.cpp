@@ -82,6 +82,7 @@ struct TApplication::Impl {
     std::string programPath = ProgramPath();
     int argc = 1;
     char* argv[2] = {programPath.data(), nullptr};
+    bool takeTerminationSignals = false;
     // Made before the Qt application, whose threads must inherit the signal block.
     std::unique_ptr<TerminationSignals> terminationSignals;
     std::unique_ptr<QApplication> ownApplication;
@@ -91,22 +92,23 @@ struct TApplication::Impl {
 };
 
 TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>()) {
-    Start(impl_->argc, impl_->argv, true);
+    impl_->takeTerminationSignals = true;
+    Start(impl_->argc, impl_->argv);
 }
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(std::make_unique<Impl>()) {
-    Start(argc, argv, false);
+    Start(argc, argv);
 }
 
 // Uses the Qt application that already runs (a Qt test's, say), else makes one.
-void TApplication::Start(int& argc, char** argv, bool takeTerminationSignals) {
+void TApplication::Start(int& argc, char** argv) {
     if (!QCoreApplication::instance()) {
         // Only where no other thread runs yet can the signals be kept from every thread.
-        if (takeTerminationSignals) impl_->terminationSignals = std::make_unique<TerminationSignals>();
+        if (impl_->takeTerminationSignals) impl_->terminationSignals = std::make_unique<TerminationSignals>();
         impl_->ownApplication = std::make_unique<GuardedApplication>(argc, argv, *this);
         // Only closing the main form ends the program, not the last box that closes.
         QApplication::setQuitOnLastWindowClosed(false);
-        if (const int descriptor = takeTerminationSignals ? impl_->terminationSignals->Descriptor() : -1;
+        if (const int descriptor = impl_->terminationSignals ? impl_->terminationSignals->Descriptor() : -1;
             descriptor >= 0) {
             impl_->terminationNotifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
             QObject::connect(impl_->terminationNotifier.get(), &QSocketNotifier::activated, [this] {
@@ -122,7 +124,6 @@ void TApplication::Start(int& argc, char** argv, bool takeTerminationSignals) {
 TApplication::~TApplication() {
     // The forms' windows go before the Qt application that they need.
     DestroyComponents();
-    impl_->terminationNotifier.reset();
 }
 
 void TApplication::Run() {
@@ -141,6 +142,7 @@ void TApplication::Terminate() {
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
+    if (termination_.AnswersBoxesAtOnce()) return IDOK;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (flags & 0x0F) {
         case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
@@ -156,7 +158,6 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
         case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
         default: break;
     }
-    if (termination_.AnswersBoxesAtOnce()) return IDOK;
     termination_.BoxShown();
     const int pressed = ShowBox(impl_->shownBoxes, text, caption, icon, buttons);
     termination_.BoxClosed();
