@@ -3,7 +3,8 @@
 // The requests to end the program that the desktop session or the user sends it: on Linux the
 // signals SIGTERM, SIGINT and SIGHUP. While the object exists they neither end the process nor
 // reach any handler (the client library installs its own, which would shut the connections
-// down instead); they wait until the event loop takes them.
+// down instead); they wait until the event loop takes them. One that was ignored when the
+// object was made (nohup, a background job of a shell) is taken and dropped: it stays ignored.
 class TerminationSignals {
 public:
     // Blocks the signals in the calling thread. Make it before any other thread exists (the
@@ -23,4 +24,5 @@ public:
 
 private:
     int descriptor_ = -1;
+    unsigned ignoredAtStart_ = 0;  // bits in the order SIGTERM, SIGINT, SIGHUP
 };

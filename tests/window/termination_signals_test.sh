@@ -66,6 +66,17 @@ EOF
 
 # Starts the program with a settings folder of its own pointing at database $1 (none: no
 # settings), through the server $2 (default localhost); sets $app and $window.
+# A shell's background job starts with SIGINT ignored; a desktop session starts programs with
+# every signal at its default, as this does.
+session_launcher=(python3 -c 'import os, signal, sys
+for number in signal.valid_signals():
+    try:
+        signal.signal(number, signal.SIG_DFL)
+    except (OSError, ValueError):
+        pass
+os.execv(sys.argv[1], sys.argv[1:])')
+launcher=("${session_launcher[@]}")
+
 runs=0
 start_program() {
     runs=$((runs + 1))
@@ -76,7 +87,7 @@ start_program() {
             "${2:-localhost}" "$1" >"$config/TXL/ZN.reg"
         chmod 0600 "$config/TXL/ZN.reg"
     fi
-    XDG_CONFIG_HOME=$config "$program" >>"$work/program.log" 2>&1 &
+    XDG_CONFIG_HOME=$config "${launcher[@]}" "$program" >>"$work/program.log" 2>&1 &
     app=$!
     pids+=("$app")
     window=$(wait_window "$caption") || { fail "no window with the caption"; kill "$app"; return 1; }
@@ -113,6 +124,20 @@ for signal in TERM INT HUP; do
     wait_exit "$app"
     [ "$code" = 0 ] && pass "SIG$signal with no run: exit code 0" || fail "SIG$signal with no run: exit code $code"
 done
+
+# --- Started with SIGHUP ignored (nohup): it stays ignored; SIGTERM still ends the program.
+launcher=(nohup)
+if start_program; then
+    sleep 0.3
+    kill -HUP "$app"
+    sleep 0.5
+    kill -0 "$app" 2>/dev/null && pass "SIGHUP ignored at the start stays ignored" \
+        || fail "SIGHUP ended a program started with nohup"
+    kill -TERM "$app"
+    wait_exit "$app"
+    [ "$code" = 0 ] && pass "then SIGTERM: exit code 0" || fail "SIGTERM after an ignored SIGHUP: exit code $code"
+fi
+launcher=("${session_launcher[@]}")
 
 # --- SIGTERM after a completed START: the client library's own handling no longer comes first.
 if make_database; then
