@@ -4,12 +4,13 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
+#include <vector>
 
 #include "EntryPoint.h"
 #include "Forms.h"
-#include "UiTestSupport.h"
 
 namespace {
 
@@ -28,12 +29,30 @@ public:
     }
 };
 
-struct Shown {
-    bool box = false;
-    QString text;
-    QString caption;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
+// Records and dismisses every box that shows while it exists.
+class BoxRecorder {
+public:
+    struct Box {
+        QString text;
+        QString caption;
+        QMessageBox::Icon icon;
+        qsizetype buttons;
+    };
+
+    BoxRecorder() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            boxes.push_back({box->text(), box->windowTitle(), box->icon(), box->buttons().size()});
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        timer_.start(10);
+    }
+
+    std::vector<Box> boxes;
+
+private:
+    QTimer timer_;
 };
 
 template <Construction outcome>
@@ -73,29 +92,33 @@ void EntryPointTest::failuresReachTheExceptionDisplayAndTheExitCodeIsZero() {
     QFETCH(QString, text);
 
     TApplication application;
-    Shown shown;
-    DismissNextBox([&shown](QWidget* widget) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (!box) return;
-        shown = {true, box->text(), box->windowTitle(), box->icon(), static_cast<int>(box->buttons().size())};
-    });
+    BoxRecorder recorder;
     bool formMade = false;
     int exitCode = -1;
     switch (construction) {
-        case Construction::Succeeds: exitCode = RunWith<Construction::Succeeds>(application, formMade); break;
-        case Construction::ThrowsException: exitCode = RunWith<Construction::ThrowsException>(application, formMade); break;
-        case Construction::ThrowsStdException: exitCode = RunWith<Construction::ThrowsStdException>(application, formMade); break;
-        case Construction::ThrowsInt: exitCode = RunWith<Construction::ThrowsInt>(application, formMade); break;
+        case Construction::Succeeds:
+            exitCode = RunWith<Construction::Succeeds>(application, formMade);
+            break;
+        case Construction::ThrowsException:
+            exitCode = RunWith<Construction::ThrowsException>(application, formMade);
+            break;
+        case Construction::ThrowsStdException:
+            exitCode = RunWith<Construction::ThrowsStdException>(application, formMade);
+            break;
+        case Construction::ThrowsInt:
+            exitCode = RunWith<Construction::ThrowsInt>(application, formMade);
+            break;
     }
 
     QCOMPARE(exitCode, 0);
     QCOMPARE(formMade, construction == Construction::Succeeds);
-    QCOMPARE(shown.box, boxShown);
+    QCOMPARE(recorder.boxes.size(), std::size_t{boxShown ? 1u : 0u});
     if (!boxShown) return;
-    QCOMPARE(shown.text, text);
-    QCOMPARE(shown.caption, QString::fromStdString(application.Title()));
-    QCOMPARE(shown.icon, QMessageBox::Critical);
-    QCOMPARE(shown.buttons, 1);
+    const BoxRecorder::Box& box = recorder.boxes.front();
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.caption, QString::fromStdString(application.Title()));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, qsizetype{1});
 }
 
 QTEST_MAIN(EntryPointTest)
