@@ -11,7 +11,7 @@ title=${title%%.*}
 
 . "$(dirname "$0")/x11-session.sh"
 for tool in isql-fb fbstat fbsvcmgr python3; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (firebird3.0-utils)"
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/lib.sh BUILD_PACKAGES, TEST_PACKAGES)"
 done
 
 # The SYSDBA password as the other server tests take it; never printed, never in an argument.
@@ -64,8 +64,6 @@ EOF
     databases+=("$db")
 }
 
-# Starts the program with a settings folder of its own pointing at database $1 (none: no
-# settings), through the server $2 (default localhost); sets $app and $window.
 # A shell's background job starts with SIGINT ignored; a desktop session starts programs with
 # every signal at its default, as this does.
 session_launcher=(python3 -c 'import os, signal, sys
@@ -77,6 +75,8 @@ for number in signal.valid_signals():
 os.execv(sys.argv[1], sys.argv[1:])')
 launcher=("${session_launcher[@]}")
 
+# Starts the program with a settings folder of its own pointing at database $1 (none: no
+# settings), through the server $2 (default localhost); sets $app and $window.
 runs=0
 start_program() {
     runs=$((runs + 1))
@@ -119,7 +119,6 @@ wait_box() {
 # --- No run: each signal closes the window, exit code 0.
 for signal in TERM INT HUP; do
     start_program || continue
-    sleep 0.3
     kill -s "$signal" "$app"
     wait_exit "$app"
     [ "$code" = 0 ] && pass "SIG$signal with no run: exit code 0" || fail "SIG$signal with no run: exit code $code"
@@ -128,7 +127,6 @@ done
 # --- Started with SIGHUP ignored (nohup): it stays ignored; SIGTERM still ends the program.
 launcher=(nohup)
 if start_program; then
-    sleep 0.3
     kill -HUP "$app"
     sleep 0.5
     kill -0 "$app" 2>/dev/null && pass "SIGHUP ignored at the start stays ignored" \
