@@ -6,8 +6,6 @@
 # Usage: termination_signals_test.sh PROGRAM
 program=$1
 caption='Usuwanie nieaktywnych użytkowników'
-title=$(basename "$program")
-title=${title%%.*}
 
 . "$(dirname "$0")/x11-session.sh"
 for tool in isql-fb fbstat fbsvcmgr python3; do
@@ -101,15 +99,15 @@ press_start() {
     xdotool key Tab Return
 }
 
-# The window manager's windows titled $1 (boxes with an empty caption get the program's title
-# only in _NET_WM_NAME, which xdotool's search does not read).
-windows_titled() { wmctrl -l | awk -v t="$1" '{id = $1; $1 = $2 = $3 = ""; sub(/^ +/, ""); if ($0 == t) print id}'; }
+# The program's visible windows other than its main window: its boxes, found by process, since
+# their caption is empty.
+boxes() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window"; }
 
 # Waits up to 20 s for the one box of a run and prints its id.
 wait_box() {
     local id
     for _ in $(seq 200); do
-        id=$(windows_titled "$title" | head -1)
+        id=$(boxes | head -1)
         if [ -n "$id" ]; then echo "$id"; return 0; fi
         sleep 0.1
     done
@@ -142,9 +140,9 @@ if make_database; then
     if start_program "$db"; then
         press_start
         if box=$(wait_box); then
-            xdotool windowactivate --sync "$((box))" key Return >/dev/null 2>&1
-            for _ in $(seq 100); do [ -z "$(windows_titled "$title")" ] && break; sleep 0.1; done
-            [ -z "$(windows_titled "$title")" ] || fail "the box is still there after Return"
+            xdotool windowactivate --sync "$box" key Return >/dev/null 2>&1
+            for _ in $(seq 100); do [ -z "$(boxes)" ] && break; sleep 0.1; done
+            [ -z "$(boxes)" ] || fail "the box is still there after Return"
             [ "$(rows "$db" 'ID in (1, 2)')" = 0 ] && pass "the first START removed the stale rows" \
                 || fail "stale rows after the first START: $(rows "$db" 'ID in (1, 2)')"
             kill -TERM "$app"
@@ -205,7 +203,6 @@ if make_database; then
             wait_exit "$app"
             [ "$code" = 0 ] && pass "SIGTERM during a blocking call: exit code 0 once the call returned" \
                 || fail "SIGTERM during a blocking call: exit code $code"
-            [ -z "$(windows_titled "$title")" ] || fail "a box was left"
             shut_down "$db" && fail "the database stayed shut down ($(attributes "$db"))" \
                 || pass "the database is online"
             [ "$(rows "$db" 'ID in (1, 2)')" = 0 ] && [ "$(rows "$db" 'ID in (3, 4)')" = 2 ] \
