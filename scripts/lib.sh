@@ -31,6 +31,8 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev libgtest-dev libgmock-dev)
 TEST_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick util-linux g++-mingw-w64-x86-64-posix openbox wmctrl)
 BENCH_PACKAGES=(gnuplot-nox time python3)
+# The asan preset and the fuzz targets: clang with its sanitizer and libFuzzer run-times.
+SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 server_answers() {
     (exec 3<>"/dev/tcp/127.0.0.1/$FIREBIRD_PORT") 2>/dev/null
