@@ -119,13 +119,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lines.push_back(input.ConsumeRandomLengthString(300));
     // The list repeated, so that a short input reaches the blocks' length limits.
     const auto repeats = input.ConsumeIntegralInRange<std::size_t>(1, 160);
-    TStringList params;
     std::vector<std::string> all;
-    for (std::size_t i = 0; i < repeats; ++i)
-        for (const std::string& line : lines) {
-            params.Add(line);
-            all.push_back(line);
+    for (std::size_t i = 0; i < repeats; ++i) all.insert(all.end(), lines.begin(), lines.end());
+    // Password lines that bring one block to a few bytes around its length limit, a boundary
+    // that random lines would hardly ever meet.
+    if (input.ConsumeBool()) {
+        const Kind& kind = input.ConsumeBool() ? kDatabase : kService;
+        const std::size_t target = kind.maxLength - 3 + input.ConsumeIntegralInRange<std::size_t>(0, 6);
+        const Expected sofar = Expect(all, kind);
+        std::size_t length = kind.header.size();
+        for (const auto& item : sofar.items) length += 2 + item.second.size();
+        while (!sofar.fault && target >= length + 2) {
+            const std::size_t value = std::min<std::size_t>(255, target - length - 2);
+            all.push_back("password=" + std::string(value, 'p'));
+            length += 2 + value;
         }
+    }
+    TStringList params;
+    for (const std::string& line : all) params.Add(line);
     const std::string namePiece = input.ConsumeRandomLengthString(64);
     const auto nameRepeats = input.ConsumeIntegralInRange<std::size_t>(0, 1100);
     const int request = input.ConsumeIntegralInRange(0, 3);  // shutdown modes 0 to 2, or online

@@ -18,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+fs::path g_folder;  // the XDG_CONFIG_HOME of the run, removed at its end
 fs::path g_keyFile;
 
 std::string Expected(const std::string& text, const std::string& name, bool& fails) {
@@ -45,8 +46,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string folder = (fs::temp_directory_path() / "registry-fuzz-XXXXXX").string();
     if (!::mkdtemp(folder.data())) std::abort();
     ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    g_keyFile = fs::path(folder) / "TXL" / "ZN.reg";
+    g_folder = folder;
+    g_keyFile = g_folder / "TXL" / "ZN.reg";
     fs::create_directories(g_keyFile.parent_path());
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(g_folder, ignored);
+    });
     return 0;
 }
 
