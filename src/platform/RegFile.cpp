@@ -331,7 +331,7 @@ std::vector<RegFileValue> ParseRegFile(std::string_view text, std::string_view k
                                                 Excerpt(keyName) + "]");
         } else if (logical.front() == '"' || logical.front() == '@') {
             RegFileValue value = ValueLineParser(logical, start, hexText).Parse();
-            // A map, not a search of the values so far: a file of many short lines stays linear.
+            // A map, not a search of the values so far: a file of many short lines stays quick.
             const auto [earlier, added] = lineOfName.emplace(AsciiUpperCase(value.name), start);
             if (!added)
                 throw ERegFileSyntax(start, "the value " + Shown(value) + " was already given on line " +
