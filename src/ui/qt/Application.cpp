@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "DesignFont.h"
 #include "Forms.h"
 #include "MainIcon.h"
 #include "WindowLayer.h"
@@ -77,6 +78,8 @@ struct TApplication::Impl {
     int argc = 1;
     char* argv[2] = {programPath.data(), nullptr};
     std::unique_ptr<QApplication> ownApplication;
+    // Declared after the Qt application, so that it goes first.
+    std::unique_ptr<ui_detail::AddedDesignFont> designFont;
     bool running = false;
 };
 
@@ -89,6 +92,9 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(
 // Uses the Qt application that already runs (a Qt test's, say), else makes one.
 void TApplication::Start(int& argc, char** argv) {
     if (!QCoreApplication::instance()) {
+        // The forms scale themselves by the screen's density; Qt must not multiply every size
+        // once more (on X11 it would turn Xft.dpi 120 into 96 dpi times 1.25).
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
         impl_->ownApplication = std::make_unique<GuardedApplication>(argc, argv, *this);
         // Only closing the main form ends the program, not the last box that closes.
         QApplication::setQuitOnLastWindowClosed(false);
@@ -96,6 +102,11 @@ void TApplication::Start(int& argc, char** argv) {
     title_ = TitleFromExeName(FromQString(QCoreApplication::applicationFilePath()));
     if (impl_->ownApplication) QCoreApplication::setApplicationName(ToQString(title_));
     QApplication::setWindowIcon(QIcon(MainIcon()));
+    impl_->designFont = std::make_unique<ui_detail::AddedDesignFont>();
+}
+
+const ui_detail::AddedDesignFont* ui_detail::DesignFontOf(const TApplication* application) {
+    return application ? application->Internal().designFont.get() : nullptr;
 }
 
 TApplication::~TApplication() {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "DesignFont.h"
 #include "Forms.h"
 #include "TabOrder.h"
 #include "WindowLayer.h"
@@ -202,11 +203,8 @@ void TForm::ApplyLayout() {
     QWidget& window = *impl_->widget;
     impl_->screenPixelsPerInch = RoundedDensity(window.screen() ? window.screen() : QGuiApplication::primaryScreen());
 
-    QFont font;
-    font.setFamilies({ToQString(font_.Name), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(std::max(1, std::abs(ScaledFontHeight(font_.Height, impl_->screenPixelsPerInch, pixelsPerInch_))));
+    const int characterHeight = std::max(1, std::abs(ScaledFontHeight(font_.Height, impl_->screenPixelsPerInch, pixelsPerInch_)));
+    const QFont font = ui_detail::FormFont(font_, characterHeight, ui_detail::DesignFontOf(Application()));
     window.setFont(font);
     impl_->measuredTextHeight = QFontMetrics(font).height();
 

@@ -25,6 +25,10 @@ inline std::string FromQString(const QString& text) { return text.toLocal8Bit().
 QColor ToQColor(TColor color);
 inline TColor ToRgb(const QColor& color) { return RGBColor(color.red(), color.green(), color.blue()); }
 
+class AddedDesignFont;
+// The design font that the application added, if any.
+const AddedDesignFont* DesignFontOf(const TApplication* application);
+
 }  // namespace ui_detail
 
 struct TControl::Impl {
