@@ -28,7 +28,7 @@ ensure_packages() {
 
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
     firebird3.0-server firebird3.0-utils firebird-dev
-    qt6-base-dev libgl-dev libgtest-dev libgmock-dev
+    qt6-base-dev libgl-dev libxcb1-dev libgtest-dev libgmock-dev
     fonts-wine fonts-liberation2 fonts-dejavu-core)
 TEST_PACKAGES=(xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick util-linux g++-mingw-w64-x86-64-posix openbox wmctrl)
 BENCH_PACKAGES=(gnuplot-nox time python3)

@@ -58,6 +58,6 @@ struct TForm::Impl {
     int screenPixelsPerInch = 96;
     int measuredTextHeight = 13;
     bool shownBefore = false;
-    // Set when the window was centred before the window manager had told its frame's size.
+    // Set when the window was centred before the window manager had reported its frame.
     bool recenterWhenFramed = false;
 };
