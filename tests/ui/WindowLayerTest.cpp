@@ -398,7 +398,11 @@ void WindowLayerTest::buttonFaces() {
         QTest::keyClick(edit, Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), button);
     }
-    if (state.endsWith("over")) QTest::mouseMove(button, inside);
+    if (state.endsWith("over")) {
+        // The pointer moves on the display; the button hears of it only when the display says so.
+        QTest::mouseMove(button, inside);
+        QTRY_VERIFY(button->underMouse());
+    }
     if (state.startsWith("down")) QTest::mousePress(button, Qt::LeftButton, {}, inside);
     if (state == "down+off") QTest::mouseMove(button, QPoint(40, 60));
 
