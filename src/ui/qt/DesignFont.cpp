@@ -13,7 +13,6 @@ namespace ui_detail {
 namespace {
 
 const char* const kWineSansSerifFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
-const char* const kWineSansSerifFamily = "MS Sans Serif";
 
 int AddFontData(const std::string& font) {
     return QFontDatabase::addApplicationFontFromData(QByteArray(font.data(), static_cast<qsizetype>(font.size())));
@@ -22,7 +21,6 @@ int AddFontData(const std::string& font) {
 }  // namespace
 
 AddedDesignFont::AddedDesignFont() {
-    if (QFontDatabase::families().contains(QString::fromLatin1(kWineSansSerifFamily))) return;
     QFile file(QString::fromLatin1(kWineSansSerifFile));
     if (!file.open(QIODevice::ReadOnly)) return;
     const QByteArray bytes = file.readAll();

@@ -13,8 +13,7 @@
 namespace ui_detail {
 
 // Wine's free "MS Sans Serif" (Debian's fonts-wine), added to the application's fonts once per
-// strike for as long as the object lives. Adds nothing when the file is missing or the system
-// already has a font of that family.
+// strike for as long as the object lives. Adds nothing when the file is missing.
 class AddedDesignFont {
 public:
     AddedDesignFont();
