@@ -7,9 +7,9 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "DesignFont.h"
@@ -114,7 +114,8 @@ void TForm::Impl::CenterOnScreen() {
     const TPoint at = TForm::ScreenCenter({area.width(), area.height()},
                                           {inner.width() + extents.left() + extents.right(),
                                            inner.height() + extents.top() + extents.bottom()});
-    // Placed by its inner area, which the window manager keeps where asked whatever its frame.
+    // Placed by its inner area: Qt asks X11 for that place with static gravity, which the window
+    // manager keeps whatever its frame.
     widget->setGeometry(QRect(QPoint(area.left() + at.X + extents.left(), area.top() + at.Y + extents.top()), inner));
     recenterWhenFramed = !reported && ui_detail::IsOnX11();
 }
