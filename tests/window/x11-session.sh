@@ -31,14 +31,15 @@ start_x11_session() {
     local screen=${1:-1024x768x24}
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
     pids+=($!)
-    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+    # A busy machine can take long to start them: up to 20 s each.
+    for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.1; done
     [ -s "$work/display" ] || skip "Xvfb did not start"
     export DISPLAY=":$(cat "$work/display")"
     export XDG_RUNTIME_DIR="$work"
     unset QT_QPA_PLATFORM
     openbox >/dev/null 2>&1 &
     pids+=($!)
-    for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+    for _ in $(seq 200); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
     wmctrl -m >/dev/null 2>&1 || skip "openbox did not start"
 }
 
