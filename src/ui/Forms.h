@@ -185,7 +185,9 @@ public:
     // The message with a "." appended when its last character's code is above that of ".".
     static std::string ExceptionDisplayText(const std::string& message);
 
+    // The window layer's side of the application.
     struct Impl;
+    Impl& Internal() const noexcept { return *impl_; }
 
 private:
     friend class TForm;

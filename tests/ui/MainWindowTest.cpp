@@ -275,7 +275,11 @@ void MainWindowTest::buttonFaces() {
     FMain->Show();
     QVERIFY(QTest::qWaitForWindowActive(window_));
     QWidget* button = Control(name.toLatin1().constData());
-    if (over) QTest::mouseMove(button, QPoint(10, 12));
+    if (over) {
+        // The pointer moves on the display; the button hears of it only when the display says so.
+        QTest::mouseMove(button, QPoint(10, 12));
+        QTRY_VERIFY(button->underMouse());
+    }
     const QImage image = button->grab().toImage();
     QCOMPARE(image.pixelColor(0, 0), QApplication::palette().color(QPalette::Button));
     QCOMPARE(image.pixelColor(image.width() / 2, 1), from);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
@@ -286,8 +288,11 @@ void WindowLayerTest::formUsesButtonFaceAndTheDesignFont() {
     QVERIFY(ShowAndActivate(window_));
     const QColor face = QApplication::palette().color(QPalette::Button);
     QCOMPARE(PixelOf(window_, 190, 85), face);
-    QCOMPARE(window_->font().pixelSize(), 11);
     QCOMPARE(window_->font().families().value(0), QString("MS Sans Serif"));
+    // What the font engine draws with: Wine's MS Sans Serif, characters 11 pixels high.
+    QCOMPARE(QFontInfo(window_->font()).family(), QString("MS Sans Serif"));
+    QCOMPARE(QFontMetrics(window_->font()).ascent(), 11);
+    QCOMPARE(QFontMetrics(window_->font()).height(), 13);
     // The button's corner shows its BackColor, the same face colour.
     QCOMPARE(PixelOf(ChildNamed(window_, "Button"), 0, 0), face);
 }
@@ -398,7 +403,11 @@ void WindowLayerTest::buttonFaces() {
         QTest::keyClick(edit, Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), button);
     }
-    if (state.endsWith("over")) QTest::mouseMove(button, inside);
+    if (state.endsWith("over")) {
+        // The pointer moves on the display; the button hears of it only when the display says so.
+        QTest::mouseMove(button, inside);
+        QTRY_VERIFY(button->underMouse());
+    }
     if (state.startsWith("down")) QTest::mousePress(button, Qt::LeftButton, {}, inside);
     if (state == "down+off") QTest::mouseMove(button, QPoint(40, 60));
 

@@ -31,14 +31,15 @@ start_x11_session() {
     local screen=${1:-1024x768x24}
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
     pids+=($!)
-    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+    # A busy machine can take long to start them: up to 20 s each.
+    for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.1; done
     [ -s "$work/display" ] || skip "Xvfb did not start"
     export DISPLAY=":$(cat "$work/display")"
     export XDG_RUNTIME_DIR="$work"
     unset QT_QPA_PLATFORM
     openbox >/dev/null 2>&1 &
     pids+=($!)
-    for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+    for _ in $(seq 200); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
     wmctrl -m >/dev/null 2>&1 || skip "openbox did not start"
 }
 
@@ -65,3 +66,23 @@ wait_exit() {
     code=timeout
 }
 
+
+# Waits up to 5 s for window $1's outer frame to be centred on a screen $2 x $3 pixels large
+# (halves rounded toward zero), reading the frame from the window manager each time. Sets
+# frame_at and centred_at ("left,top"); returns 1 when they still differ.
+wait_centred() {
+    local window=$1 screen_width=$2 screen_height=$3 info left top width height fl fr ft fb
+    for _ in $(seq 50); do
+        info=$(xwininfo -id "$window")
+        left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+        top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+        width=$(awk '/^  Width:/ {print $2}' <<<"$info")
+        height=$(awk '/^  Height:/ {print $2}' <<<"$info")
+        read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+        frame_at="$((left - ${fl:-0})),$((top - ${ft:-0}))"
+        centred_at="$(((screen_width - (width + ${fl:-0} + ${fr:-0})) / 2)),$(((screen_height - (height + ${ft:-0} + ${fb:-0})) / 2))"
+        [ "$frame_at" = "$centred_at" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}

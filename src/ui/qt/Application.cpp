@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "DesignFont.h"
 #include "Forms.h"
 #include "MainIcon.h"
 #include "TerminationSignals.h"
@@ -93,6 +94,8 @@ struct TApplication::Impl {
     std::unique_ptr<QApplication> ownApplication;
     std::unique_ptr<QSocketNotifier> terminationNotifier;
     std::vector<QPointer<QMessageBox>> shownBoxes;
+    // Declared after the Qt application, so that it goes first.
+    std::unique_ptr<ui_detail::AddedDesignFont> designFont;
     bool running = false;
 };
 
@@ -108,6 +111,9 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(
 // Uses the Qt application that already runs (a Qt test's, say), else makes one.
 void TApplication::Start(int& argc, char** argv) {
     if (!QCoreApplication::instance()) {
+        // The forms scale themselves by the screen's density; Qt must not multiply every size
+        // once more (on X11 it would turn Xft.dpi 120 into 96 dpi times 1.25).
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
         // Only where no other thread runs yet can the signals be kept from every thread.
         if (impl_->takeTerminationSignals) impl_->terminationSignals = std::make_unique<TerminationSignals>();
         impl_->ownApplication = std::make_unique<GuardedApplication>(argc, argv, *this);
@@ -124,6 +130,11 @@ void TApplication::Start(int& argc, char** argv) {
     title_ = TitleFromExeName(FromQString(QCoreApplication::applicationFilePath()));
     if (impl_->ownApplication) QCoreApplication::setApplicationName(ToQString(title_));
     QApplication::setWindowIcon(QIcon(MainIcon()));
+    impl_->designFont = std::make_unique<ui_detail::AddedDesignFont>();
+}
+
+const ui_detail::AddedDesignFont* ui_detail::DesignFontOf(const TApplication* application) {
+    return application ? application->Internal().designFont.get() : nullptr;
 }
 
 TApplication::~TApplication() {

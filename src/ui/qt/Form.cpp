@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
+#include "DesignFont.h"
 #include "Forms.h"
+#include "FrameExtents.h"
 #include "TabOrder.h"
 #include "WindowLayer.h"
 
@@ -26,7 +29,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     TForm& form_;
@@ -77,15 +80,15 @@ void FormWidget::showEvent(QShowEvent* event) {
     if (first && !focusWidget()) first->Internal().widget->setFocus(Qt::TabFocusReason);
 }
 
-bool FormWidget::event(QEvent* event) {
-    const bool handled = QWidget::event(event);
+bool FormWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
     TForm::Impl& impl = form_.Internal();
-    if (impl.recenterWhenFramed && isVisible() && frameGeometry().size() != size()) {
-        // The frame's size is known only once the window manager has framed the window.
+    // The window manager reports the frame in a property of the window, which gives Qt no event
+    // of its own; Qt's guess of the frame before that report can be anything.
+    if (impl.recenterWhenFramed && ui_detail::IsFrameExtentsReport(*this, eventType, message)) {
         impl.recenterWhenFramed = false;
-        impl.CenterOnScreen();
+        QMetaObject::invokeMethod(this, [this] { form_.Internal().CenterOnScreen(); }, Qt::QueuedConnection);
     }
-    return handled;
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 TForm::Impl::Impl(TForm& owner) : form(owner), widget(std::make_unique<FormWidget>(owner)) {}
@@ -100,10 +103,21 @@ void TForm::Impl::CenterOnScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->geometry();
-    const QSize frame = widget->frameGeometry().size();
-    const TPoint at = TForm::ScreenCenter({area.width(), area.height()}, {frame.width(), frame.height()});
-    widget->move(area.left() + at.X, area.top() + at.Y);
-    recenterWhenFramed = frame == widget->size();
+    const std::optional<QMargins> reported = ui_detail::ReportedFrameExtents(*widget);
+    // Off X11, whatever Qt knows of the frame.
+    const QMargins extents = reported ? *reported
+                                      : QMargins(widget->geometry().left() - widget->frameGeometry().left(),
+                                                 widget->geometry().top() - widget->frameGeometry().top(),
+                                                 widget->frameGeometry().right() - widget->geometry().right(),
+                                                 widget->frameGeometry().bottom() - widget->geometry().bottom());
+    const QSize inner = widget->size();
+    const TPoint at = TForm::ScreenCenter({area.width(), area.height()},
+                                          {inner.width() + extents.left() + extents.right(),
+                                           inner.height() + extents.top() + extents.bottom()});
+    // Placed by its inner area: Qt asks X11 for that place with static gravity, which the window
+    // manager keeps whatever its frame.
+    widget->setGeometry(QRect(QPoint(area.left() + at.X + extents.left(), area.top() + at.Y + extents.top()), inner));
+    recenterWhenFramed = !reported && ui_detail::IsOnX11();
 }
 
 TForm::TForm(TComponent* owner) : TComponent(owner), impl_(std::make_unique<Impl>(*this)) {
@@ -202,11 +216,8 @@ void TForm::ApplyLayout() {
     QWidget& window = *impl_->widget;
     impl_->screenPixelsPerInch = RoundedDensity(window.screen() ? window.screen() : QGuiApplication::primaryScreen());
 
-    QFont font;
-    font.setFamilies({ToQString(font_.Name), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(std::max(1, std::abs(ScaledFontHeight(font_.Height, impl_->screenPixelsPerInch, pixelsPerInch_))));
+    const int characterHeight = std::max(1, std::abs(ScaledFontHeight(font_.Height, impl_->screenPixelsPerInch, pixelsPerInch_)));
+    const QFont font = ui_detail::FormFont(font_, characterHeight, ui_detail::DesignFontOf(Application()));
     window.setFont(font);
     impl_->measuredTextHeight = QFontMetrics(font).height();
 

@@ -1,3 +1,4 @@
+#include <QFontMetrics>
 #include <QLabel>
 
 #include "StdCtrls.h"
@@ -13,7 +14,12 @@ struct LabelImpl : TControl::Impl {
         label.setIndent(0);
     }
 
-    QSize PlacedSize(QSize scaled) const override { return autoSize ? widget->sizeHint() : scaled; }
+    // Sized to its text as Windows sizes it: the caption's width by the font's height.
+    QSize PlacedSize(QSize scaled) const override {
+        if (!autoSize) return scaled;
+        const QFontMetrics metrics(widget->font());
+        return {metrics.horizontalAdvance(static_cast<const QLabel&>(*widget).text()), metrics.height()};
+    }
 
     bool autoSize = true;
 };

@@ -25,6 +25,10 @@ inline std::string FromQString(const QString& text) { return text.toLocal8Bit().
 QColor ToQColor(TColor color);
 inline TColor ToRgb(const QColor& color) { return RGBColor(color.red(), color.green(), color.blue()); }
 
+class AddedDesignFont;
+// The design font that the application added, if any.
+const AddedDesignFont* DesignFontOf(const TApplication* application);
+
 }  // namespace ui_detail
 
 struct TControl::Impl {
@@ -54,6 +58,6 @@ struct TForm::Impl {
     int screenPixelsPerInch = 96;
     int measuredTextHeight = 13;
     bool shownBefore = false;
-    // Set when the window was centred before the window manager had told its frame's size.
+    // Set when the window was centred before the window manager had reported its frame.
     bool recenterWhenFramed = false;
 };
