@@ -19,6 +19,9 @@ log "Windows build, tests under Wine"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 ctest --preset windows -j "$(nproc)"
+# 32-bit: built only, there is no 32-bit Wine here to run it.
+cmake --preset windows-x86 >/dev/null
+cmake --build --preset windows-x86
 if [ -x bench/run ]; then
     log "benchmark smoke run"
     bench/run --quick

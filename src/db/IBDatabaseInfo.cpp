@@ -1,6 +1,7 @@
 #include "IBDatabaseInfo.h"
 
 #include "ClientLibrary.h"
+#include "ClientText.h"
 #include "IBErrors.h"
 
 static_assert(isc_info_db_id == 4);
@@ -25,9 +26,9 @@ DatabaseId ReadDatabaseId(const FbClientApi& api, TIBDatabase* database) {
 
 TIBDatabaseInfo::TIBDatabaseInfo(TComponent* owner) : TComponent(owner), api_(ClientLibrary::Acquire()) {}
 
-std::string TIBDatabaseInfo::ReadFileName() { return ReadDatabaseId(api_, database_).fileName; }
+std::string TIBDatabaseInfo::ReadFileName() { return FromClientText(ReadDatabaseId(api_, database_).fileName); }
 
-std::string TIBDatabaseInfo::ReadSiteName() { return ReadDatabaseId(api_, database_).siteName; }
+std::string TIBDatabaseInfo::ReadSiteName() { return FromClientText(ReadDatabaseId(api_, database_).siteName); }
 
 DatabaseId ParseDatabaseIdAnswer(const char* answer, std::size_t size) {
     // The strings are read at their fixed places: byte 4 holds the file name's length n, the

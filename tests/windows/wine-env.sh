@@ -96,6 +96,6 @@ wine_env_prepare() {
 # Polish Windows: ANSI code page 1250 (OEM 852). Call after wine_env_prepare.
 wine_env_polish() {
     export LOCPATH="$WINE_ENV_DIR/locale"
-    export LANG=pl_PL.UTF-8
-    export LC_ALL=pl_PL.UTF-8
+    # For Wine, not for this shell, which warns that it cannot switch to the new locale.
+    { export LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8; } 2>/dev/null
 }
