@@ -97,7 +97,10 @@ struct TApplication::Impl : ui_detail::BaseWindow<TApplication::Impl> {
             DisabledWindows disabled(window.get());
             pressed = MessageBoxW(window.get(), Widen(text).c_str(), Widen(caption).c_str(), flags | MB_SETFOREGROUND);
         }
-        if (active && IsWindow(active)) SetActiveWindow(active);
+        if (active && IsWindow(active)) {
+            SetForegroundWindow(active);
+            SetActiveWindow(active);
+        }
         if (focused && IsWindow(focused)) SetFocus(focused);
         return pressed;
     }
@@ -106,6 +109,18 @@ struct TApplication::Impl : ui_detail::BaseWindow<TApplication::Impl> {
     ui_detail::WindowHandle window;
     bool running = false;
 };
+
+void ui_detail::DispatchQueued(MSG& message) {
+    // Tab, Enter, Space and Esc as in a dialog box.
+    HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    wchar_t className[32] = {};
+    if (root && GetClassNameW(root, className, 32) && std::wstring_view(className) == kFormClass &&
+        IsDialogMessageW(root, &message)) {
+        return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
 
 HWND ui_detail::ApplicationWindow(const TApplication::Impl& application) noexcept { return application.window.get(); }
 
@@ -133,6 +148,7 @@ void TApplication::Start(int&, char**) {
                                   nullptr, nullptr, GetModuleHandleW(nullptr), impl_.get());
     if (!window) throw Exception("Cannot create the application window");
     impl_->window.reset(window);
+    ShowWindow(window, SW_SHOWNA);
 }
 
 TApplication::~TApplication() {
@@ -146,18 +162,7 @@ void TApplication::Run() {
     if (terminated_) return;
     impl_->running = true;
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        // The keyboard of the program's forms goes through the dialog manager: Tab, Enter,
-        // Space and Esc as in a dialog box.
-        HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-        wchar_t className[32] = {};
-        if (root && GetClassNameW(root, className, 32) && std::wstring_view(className) == kFormClass &&
-            IsDialogMessageW(root, &message)) {
-            continue;
-        }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) ui_detail::DispatchQueued(message);
     impl_->running = false;
 }
 

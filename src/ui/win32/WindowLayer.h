@@ -48,6 +48,10 @@ HICON ProgramIcon() noexcept;
 // The application window, which owns the forms and the boxes.
 HWND ApplicationWindow(const TApplication::Impl& application) noexcept;
 
+// Hands one message of the queue to its window; the keyboard of the program's forms goes
+// through the dialog manager. The message loop's step, also for tests that pump messages.
+void DispatchQueued(MSG& message);
+
 // Paints the button's face for its state, as WM_DRAWITEM reports it.
 void PaintButton(const TdxButton& button, const DRAWITEMSTRUCT& item);
 
