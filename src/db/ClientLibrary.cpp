@@ -23,6 +23,7 @@ LoadedLibrary Load(const std::string& libraryName) {
     loaded.api.name = reinterpret_cast<decltype(&::name)>(loaded.library.Symbol(#name));
     USUWANIE_FB_ENTRY_POINTS(USUWANIE_FB_RESOLVE)
 #undef USUWANIE_FB_RESOLVE
+    // fb_interpret stays the first choice; an old client's gds32.dll has only isc_interprete.
     if (!loaded.api.fb_interpret)
         loaded.api.isc_interprete = reinterpret_cast<IscInterprete>(loaded.library.Symbol("isc_interprete"));
 #define USUWANIE_FB_REQUIRE(name)                                                              \

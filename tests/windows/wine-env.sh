@@ -4,6 +4,7 @@
 #   . tests/windows/wine-env.sh
 #   wine_env_prepare "$build/wine"     # once per shell; creates the prefix on first use
 #   wine_env_polish                    # optional: ANSI code page 1250, as on a Polish Windows
+#   wine_env_set_dpi 120               # optional: the density of the next programs
 #   "$WINE" program.exe args...
 #
 # Layout of the folder:
@@ -32,6 +33,8 @@ _wine_env_create_prefix() {
     local dir=$1
     rm -rf "$dir/prefix"
     mkdir -p "$dir/prefix"
+    # The server belongs to the folder: started once it exists, it serves the creation too.
+    "$WINESERVER" -p"$WINE_ENV_LINGER" || return 1
     # No Mono or Gecko: the programs under test need neither, and their installers would ask.
     WINEDLLOVERRIDES='mscoree=;mshtml=' DISPLAY= "$WINE" wineboot --init || return 1
     "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f || return 1
@@ -75,11 +78,12 @@ wine_env_prepare() {
     failure=$(
         exec 9>"$dir/lock"
         flock 9
-        if ! _wine_env_detached "$WINESERVER" -k0; then
+        if [ ! -e "$dir/prefix/.usuwanie-ready" ]; then
+            # A creation that was cut short may have left its server behind.
+            _wine_env_detached "$WINESERVER" -k
+            _wine_env_detached _wine_env_create_prefix "$dir" || { echo "wineboot failed in $dir/prefix"; exit; }
+        elif ! _wine_env_detached "$WINESERVER" -k0; then
             _wine_env_detached "$WINESERVER" -p"$WINE_ENV_LINGER"
-            if [ ! -e "$dir/prefix/.usuwanie-ready" ]; then
-                _wine_env_detached _wine_env_create_prefix "$dir" || { echo "wineboot failed in $dir/prefix"; exit; }
-            fi
             # The first program brings Wine's own processes up, here with nothing of the caller's.
             _wine_env_detached "$WINE" reg query 'HKCU\Software\Wine\X11 Driver' /v Managed
         fi
@@ -98,4 +102,10 @@ wine_env_polish() {
     export LOCPATH="$WINE_ENV_DIR/locale"
     # For Wine, not for this shell, which warns that it cannot switch to the new locale.
     { export LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8; } 2>/dev/null
+}
+
+# The screen density that Windows programs started from now on see, in dots per inch (96 is
+# 100 %). Call after wine_env_prepare; the setting stays in the prefix.
+wine_env_set_dpi() {
+    _wine_env_detached "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f
 }
