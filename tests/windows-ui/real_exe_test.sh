@@ -59,8 +59,14 @@ if window=$(wait_named "$caption"); then
     [[ $name == *"= \"$caption\""* ]] && pass "_NET_WM_NAME is the caption" || fail "_NET_WM_NAME is $name"
     sleep 0.5
     shot "$window" main-window
-    xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' && pass "the title bar's icon: 32 x 32 from MAINICON" \
-        || fail "no 32 x 32 icon on the window"
+    # The title bar's icon: MAINICON, 32 x 32, in the colours of the picture the Qt side shows.
+    icon=$(xprop -id "$window" -notype -f _NET_WM_ICON 32x ' = $0+\n' _NET_WM_ICON)
+    missing=""
+    for colour in $(sed -n 's/.* c #\([0-9A-Fa-f]\{6\}\)".*/\1/p' "$here/../../src/ui/MainIcon.xpm" | tr 'A-F' 'a-f'); do
+        grep -q "0xff$colour" <<<"$icon" || missing+=" #$colour"
+    done
+    [[ $icon == *"= 0x20, 0x20,"* && -z $missing ]] && pass "the title bar's icon is MAINICON, 32 x 32" \
+        || fail "the window's icon is not MAINICON (${icon:0:40}; colours missing:$missing)"
 
     xdotool type --delay 30 'sekret'
     xdotool key --delay 50 Tab Return
