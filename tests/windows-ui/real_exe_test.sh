@@ -109,6 +109,36 @@ else
     kill "$app" 2>/dev/null
 fi
 
+# --- Started minimised: only the task-bar entry, and the window once the entry is restored.
+(cd "$app_dir" && exec "$WINE" start /wait /min usuwanie.exe) >"$work/min.log" 2>&1 &
+app=$!
+entry=""
+for _ in $(seq 100); do
+    # Iconic, so not among the visible windows.
+    for entry in $(xdotool search --class usuwanie 2>/dev/null); do
+        [ "$(xdotool getwindowname "$entry")" = usuwanie ] && xprop -id "$entry" WM_STATE 2>/dev/null \
+            | grep -q 'window state: Iconic' && break 2
+    done
+    entry=""
+    sleep 0.1
+done
+if [ -n "$entry" ]; then
+    pass "started minimised: the task-bar entry is iconic"
+    wine_windows | grep -qF "\"$caption\"" && fail "the window is shown although the start asked for minimised"
+    wmctrl -i -a "$entry"
+    if window=$(wait_named "$caption"); then
+        pass "restoring the entry brings the window"
+        xdotool mousemove --window "$window" 226 68 click 1
+        wait_exit "$app"
+        [ "$code" = 0 ] && pass "and Zamknij ends it with exit code 0" || fail "exit code: $code"
+    else
+        fail "no window after restoring the entry"
+    fi
+else
+    fail "no iconic task-bar entry after a minimised start; windows: $(wine_windows | tr '\n' ';')"
+fi
+kill "$app" 2>/dev/null
+
 # --- Without the client library, from a file named DBTool.EXE: one error box under "Dbtool".
 mkdir -p "$work/bare"
 cp "$program" "$work/bare/DBTool.EXE"

@@ -73,6 +73,14 @@ struct TApplication::Impl : ui_detail::BaseWindow<TApplication::Impl> {
                 if (TForm* main = application.MainForm()) main->Close();
                 else application.Terminate();
                 return 0;
+            case WM_SIZE:
+                // Minimising the task-bar entry takes the main form with it, restoring brings it
+                // back (Windows does so for owned windows by itself, Wine does not).
+                if (TForm* main = application.MainForm(); main && !application.Terminated()) {
+                    if (wParam == SIZE_MINIMIZED && main->Visible()) main->Hide();
+                    if (wParam == SIZE_RESTORED && !main->Visible()) main->Show();
+                }
+                break;
             case WM_ACTIVATE:
                 // Activated through its task-bar entry: the main form takes over.
                 if (LOWORD(wParam) != WA_INACTIVE && application.MainForm() && application.MainForm()->Visible() &&
@@ -93,6 +101,8 @@ struct TApplication::Impl : ui_detail::BaseWindow<TApplication::Impl> {
         HWND active = GetActiveWindow();
         HWND focused = GetFocus();
         int pressed = 0;
+        // The task-bar entry, also for a box before any window (a start-up failure).
+        if (!IsWindowVisible(window.get())) ShowWindow(window.get(), SW_SHOWNA);
         {
             DisabledWindows disabled(window.get());
             pressed = MessageBoxW(window.get(), Widen(text).c_str(), Widen(caption).c_str(), flags | MB_SETFOREGROUND);
@@ -148,7 +158,6 @@ void TApplication::Start(int&, char**) {
                                   nullptr, nullptr, GetModuleHandleW(nullptr), impl_.get());
     if (!window) throw Exception("Cannot create the application window");
     impl_->window.reset(window);
-    ShowWindow(window, SW_SHOWNA);
 }
 
 TApplication::~TApplication() {

@@ -33,6 +33,22 @@ DWORD ExtendedStyleOf(TFormBorderStyle border, TBorderIcons icons) {
     return style;
 }
 
+// How the process was asked to show its main window: maximised, minimised or normally.
+int StartupShowCommand() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    if (!(startup.dwFlags & STARTF_USESHOWWINDOW)) return SW_SHOWNORMAL;
+    switch (startup.wShowWindow) {
+        case SW_SHOWMAXIMIZED: return SW_SHOWMAXIMIZED;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+        case SW_FORCEMINIMIZE: return SW_SHOWMINIMIZED;
+        default: return SW_SHOWNORMAL;
+    }
+}
+
 std::vector<TControl*> TabStopsOf(const TForm& form) { return ui_rules::TabStopsInOrder(ui_rules::ControlsOf(form)); }
 
 }  // namespace
@@ -232,11 +248,23 @@ void TForm::ApplyLayout() {
 void TForm::Show() {
     HWND window = impl_->window.get();
     impl_->ApplyTabOrder();
+    int command = SW_SHOW;
+    TApplication* application = Application();
+    HWND applicationWindow = application ? ui_detail::ApplicationWindow(*application->impl_) : nullptr;
     if (!impl_->shownBefore) {
         impl_->shownBefore = true;
         if (position_ == poScreenCenter) impl_->CenterOnScreen();
+        if (application && application->MainForm() == this) command = StartupShowCommand();
     }
-    ShowWindow(window, SW_SHOW);
+    if (command == SW_SHOWMINIMIZED && applicationWindow) {
+        // Minimised to the task-bar entry, which the application window carries; the form
+        // comes up when the entry is restored.
+        ShowWindow(applicationWindow, SW_SHOWMINNOACTIVE);
+        return;
+    }
+    ShowWindow(window, command);
+    // The task-bar entry comes with the first window shown.
+    if (applicationWindow && !IsWindowVisible(applicationWindow)) ShowWindow(applicationWindow, SW_SHOWNA);
     SetForegroundWindow(window);
     SetActiveWindow(window);
     if (!GetFocus() || !IsChild(window, GetFocus())) impl_->RestoreFocus();
