@@ -335,6 +335,22 @@ TEST_F(Win32MainWindowTest, ClientAreaFollowsTheScalingRuleAtTheScreensDensity) 
     EXPECT_EQ(start.right - start.left, TForm::ScaledLength(88, density, 96, metrics.tmHeight, 13));
 }
 
+TEST_F(Win32MainWindowTest, StylesAndFontAsDefined) {
+    const DWORD style = StyleOf(WindowOf(*FMain));
+    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME),
+              static_cast<DWORD>(WS_CAPTION | WS_SYSMENU));
+    // Every control carries the window's font.
+    for (const TControl* control : std::vector<const TControl*>{FMain->Label1, FMain->EPasswd, FMain->dxButton1}) {
+        auto* font = reinterpret_cast<HFONT>(SendMessageW(WindowOf(*control), WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr);
+        LOGFONTW face{};
+        GetObjectW(font, sizeof face, &face);
+        EXPECT_EQ(std::wstring(face.lfFaceName), L"MS Sans Serif");
+        EXPECT_EQ(face.lfHeight, TForm::ScaledFontHeight(-11, ui_detail::ScreenPixelsPerInch(), 96));
+        EXPECT_EQ(face.lfCharSet, DEFAULT_CHARSET);
+    }
+}
+
 TEST_F(Win32MainWindowTest, CaptionLabelAndFocusAsDefined) {
     EXPECT_EQ(ui_detail::WindowText(WindowOf(*FMain)), "Usuwanie nieaktywnych użytkowników");
     EXPECT_EQ(ui_detail::WindowText(WindowOf(*FMain->Label1)), "Hasło administratora SYSDBA");
