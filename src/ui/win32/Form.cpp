@@ -59,6 +59,8 @@ TForm::Impl::Impl(TForm& owner) : form(owner) {
 
 TForm::Impl::~Impl() {
     if (window) Detach(window.get());
+    // Before the font and the brush that it uses.
+    window.reset();
 }
 
 int TForm::Impl::Scale(int length) const noexcept {
