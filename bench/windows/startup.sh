@@ -58,6 +58,7 @@ time_to_paint() {
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
 caption='Usuwanie nieaktywnych użytkowników'
+load=$(cut -d' ' -f1-3 /proc/loadavg)
 time_to_paint "$work/app" usuwanie.exe "$caption" >/dev/null
 time_to_paint "$work" minimal.exe Minimal >/dev/null
 ours=() minimal=()
@@ -76,7 +77,7 @@ mkdir -p "$root/bench/results"
     echo "# The Windows program under Wine"
     echo
     echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') with bench/windows/startup.sh, $runs counted runs of each after one warm-up,"
-    echo "alternated, under $(/usr/lib/wine/wine64 --version 2>/dev/null) on Xvfb."
+    echo "alternated, under $(/usr/lib/wine/wine64 --version 2>/dev/null) on Xvfb, $(nproc) cores, load average $load at the start."
     echo
     echo "| Figure | Value |"
     echo "|---|---|"
