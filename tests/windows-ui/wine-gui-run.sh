@@ -17,8 +17,7 @@ trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
 # openbox manages Wine's windows here, as a desktop would: it hands the focus back to the
 # window under a box that closes, where Wine's own focus handling of unmanaged windows loses it.
 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1 || fail "Managed not set"
-"$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 \
-    || fail "LogPixels not set"
+wine_env_set_dpi "$dpi" || fail "LogPixels not set"
 export USUWANIE_TEST_DPI=$dpi
 "$WINE" "$@"
 code=$?
