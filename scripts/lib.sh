@@ -30,12 +30,12 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
     firebird3.0-server firebird3.0-utils firebird-dev
     qt6-base-dev libgl-dev libxcb1-dev libgtest-dev libgmock-dev
     fonts-wine fonts-liberation2 fonts-dejavu-core)
-TEST_PACKAGES=(xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick util-linux openbox wmctrl
+TEST_PACKAGES=(xvfb xauth x11-utils x11-xserver-utils x11-apps xdotool imagemagick util-linux openbox wmctrl
     x11-xkb-utils desktop-file-utils python3)
 # The Windows programs: cross compilers, and Wine with a Polish locale for their tests.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-    wine wine64 fonts-wine locales)
+    wine wine64 fonts-wine locales python3)
 BENCH_PACKAGES=(gnuplot-nox time python3)
 # The asan preset and the fuzz targets: clang with its sanitizer and libFuzzer run-times.
 SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev)

@@ -1,11 +1,6 @@
-// Entry point: the one window, the message loop, and every failure that reaches the top.
+// Entry point on POSIX systems.
 
-#include "EntryPoint.h"
-#include "Forms.h"
-#include "uMain.h"
+#include "Program.h"
 
 // The command line is not read: nothing in the program depends on it.
-int main() {
-    TApplication application;
-    return RunApplication(application, FMain);
-}
+int main() { return RunProgram(); }

@@ -70,7 +70,12 @@ TEST_F(RemovalCallOrderTest, SuccessfulRunMakesExactlyTheseCalls) {
 
     const auto service = fake_.CallsOf("isc_service_attach");
     ASSERT_EQ(service.size(), 1u);
+    // The local service manager: Windows' client hands the bare name to the running server.
+#ifdef _WIN32
+    EXPECT_EQ(service[0].text, "service_mgr");
+#else
     EXPECT_EQ(service[0].text, "localhost:service_mgr");
+#endif
     EXPECT_EQ(service[0].bytes, Bytes({0x02, 0x02}) + user + password);
 
     const auto starts = fake_.CallsOf("isc_service_start");

@@ -1,13 +1,56 @@
 #include "StartFixture.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <regex>
+
+#ifdef _WIN32
+#include "WindowsApi.h"
+#else
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
 namespace procedure_test {
+
+namespace {
+
+#ifdef _WIN32
+constexpr wchar_t kSettingsKey[] = L"SOFTWARE\\TXL\\ZN";
+
+std::wstring Widen(const std::string& text) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+// Windows keeps the settings in the registry itself: the string value of a settings file's
+// "Sciezka" line goes there.
+void WriteRegistrySettings(const std::string& content) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    std::smatch value;
+    if (std::regex_search(content, value, std::regex("\"Sciezka\"=\"([^\"]*)\""))) {
+        const std::wstring text = Widen(value[1].str());
+        RegSetValueExW(key, L"Sciezka", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                       static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    }
+    RegCloseKey(key);
+}
+#endif
+
+std::string ProcessId() {
+#ifdef _WIN32
+    return std::to_string(GetCurrentProcessId());
+#else
+    return std::to_string(::getpid());
+#endif
+}
+
+}  // namespace
 
 RecordingApplication& StartFixture::Application() {
     static int argc = 1;
@@ -19,11 +62,15 @@ RecordingApplication& StartFixture::Application() {
 
 void StartFixture::SetUp() {
     configHome_ = fs::temp_directory_path() /
-                  ("usuwanie-settings-" + std::to_string(::getpid()) + "-" +
+                  ("usuwanie-settings-" + ProcessId() + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(configHome_);
     fs::create_directories(configHome_);
+#ifdef _WIN32
+    RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
+#else
     ::setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+#endif
     app_.boxes.clear();
     app_.exceptions.clear();
     app_.whileShown = nullptr;
@@ -35,9 +82,15 @@ void StartFixture::TearDown() {
     window_.reset();
     FMain = nullptr;
     fs::remove_all(configHome_);
+#ifdef _WIN32
+    RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
+#endif
 }
 
 void StartFixture::WriteSettings(const std::string& content) {
+#ifdef _WIN32
+    WriteRegistrySettings(content);
+#endif
     fs::create_directories(SettingsFile().parent_path());
     std::ofstream(SettingsFile()) << content;
 }

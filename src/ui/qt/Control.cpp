@@ -1,21 +1,9 @@
 #include <QWidget>
 
 #include "Controls.h"
+#include "FormControls.h"
 #include "Forms.h"
 #include "WindowLayer.h"
-
-namespace {
-
-int TabStopsOn(const TForm& form, const TControl* except) {
-    int count = 0;
-    for (int i = 0; i < form.ComponentCount(); ++i) {
-        const auto* control = dynamic_cast<const TControl*>(form.Component(i));
-        if (control && control != except && control->TabStop()) ++count;
-    }
-    return count;
-}
-
-}  // namespace
 
 TControl::TControl(TForm* form, std::unique_ptr<Impl> impl, bool tabStop)
     : TComponent(form), form_(form), impl_(std::move(impl)), tabStop_(tabStop) {
@@ -23,7 +11,7 @@ TControl::TControl(TForm* form, std::unique_ptr<Impl> impl, bool tabStop)
     if (form_) widget.setParent(form_->Internal().widget.get());
     widget.setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::NoFocus);
     // Newest last in the keyboard order, as created.
-    if (tabStop_ && form_) tabOrder_ = TabStopsOn(*form_, this);
+    if (tabStop_ && form_) tabOrder_ = ui_rules::NewestTabOrder(*form_, this);
 }
 
 TControl::~TControl() = default;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DesignFont.h"
+#include "FormControls.h"
 #include "Forms.h"
 #include "FrameExtents.h"
 #include "TabOrder.h"
@@ -41,16 +42,7 @@ int RoundedDensity(const QScreen* screen) {
     return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
 }
 
-// The controls on a form, in creation order.
-std::vector<TControl*> ControlsOf(const TForm& form) {
-    std::vector<TControl*> controls;
-    for (int i = 0; i < form.ComponentCount(); ++i) {
-        if (auto* control = dynamic_cast<TControl*>(form.Component(i))) controls.push_back(control);
-    }
-    return controls;
-}
-
-std::vector<TControl*> TabStopsInOrder(const TForm& form) { return ui_rules::TabStopsInOrder(ControlsOf(form)); }
+std::vector<TControl*> TabStopsInOrder(const TForm& form) { return ui_rules::TabStopsInOrder(ui_rules::ControlsOf(form)); }
 
 void ApplyTabOrder(const TForm& form) {
     const std::vector<TControl*> stops = TabStopsInOrder(form);
@@ -137,13 +129,6 @@ TForm::~TForm() {
 void TForm::SetName(const std::string& name) {
     TComponent::SetName(name);
     impl_->widget->setObjectName(ToQString(name));
-}
-
-TApplication* TForm::Application() const noexcept {
-    for (TComponent* owner = Owner(); owner; owner = owner->Owner()) {
-        if (auto* application = dynamic_cast<TApplication*>(owner)) return application;
-    }
-    return nullptr;
 }
 
 void TForm::SetCaption(const std::string& caption) {
@@ -236,7 +221,7 @@ void TForm::ApplyLayout() {
         // The window manager gets minimum = maximum: the window cannot be resized.
         window.setFixedSize(client);
     }
-    for (TControl* control : ControlsOf(*this)) control->UpdatePlacement();
+    for (TControl* control : ui_rules::ControlsOf(*this)) control->UpdatePlacement();
     ApplyTabOrder(*this);
 }
 

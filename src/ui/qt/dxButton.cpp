@@ -180,10 +180,6 @@ void TdxButton::SetBorderWidth(int width) {
     Internal().widget->update();
 }
 
-void TdxButton::Click() {
-    if (OnClick) OnClick(this);
-}
-
 void TdxButton::SetColor(TColor& property, TColor color) {
     property = color;
     Internal().widget->update();

@@ -1,0 +1,212 @@
+#include <string_view>
+#include <vector>
+
+#include "Forms.h"
+#include "WindowLayer.h"
+
+#include <commctrl.h>
+
+using ui_detail::Widen;
+
+namespace {
+
+constexpr wchar_t kApplicationClass[] = L"UsuwanieApplication";
+
+// The program's own file, as Windows knows it.
+std::string ProgramPath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return "usuwanie";
+        if (length < path.size()) {
+            path.resize(length);
+            return ui_detail::Narrow(path);
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+// The windows a box disables while it is shown: every enabled, visible top-level window of
+// the thread. Enabled again, in any order, when the box is gone.
+class DisabledWindows {
+public:
+    explicit DisabledWindows(HWND except) : except_(except) {
+        EnumThreadWindows(GetCurrentThreadId(), &DisabledWindows::Visit, reinterpret_cast<LPARAM>(this));
+        for (HWND window : windows_) EnableWindow(window, FALSE);
+    }
+    ~DisabledWindows() {
+        for (HWND window : windows_) {
+            if (IsWindow(window)) EnableWindow(window, TRUE);
+        }
+    }
+    DisabledWindows(const DisabledWindows&) = delete;
+    DisabledWindows& operator=(const DisabledWindows&) = delete;
+
+private:
+    static BOOL CALLBACK Visit(HWND window, LPARAM self) noexcept {
+        auto& disabled = *reinterpret_cast<DisabledWindows*>(self);
+        if (window != disabled.except_ && IsWindowVisible(window) && IsWindowEnabled(window)) {
+            try {
+                disabled.windows_.push_back(window);
+            } catch (...) {
+                return FALSE;
+            }
+        }
+        return TRUE;
+    }
+
+    HWND except_;
+    std::vector<HWND> windows_;
+};
+
+}  // namespace
+
+// The application window: never seen, since it has no size, yet visible to Windows, so that it
+// carries the program's task-bar entry with the title and owns the forms and the boxes.
+struct TApplication::Impl : ui_detail::BaseWindow<TApplication::Impl> {
+    explicit Impl(TApplication& owner) : application(owner) {}
+
+    LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+            case WM_CLOSE:
+                // The task-bar entry's close: the main form's close operation.
+                if (TForm* main = application.MainForm()) main->Close();
+                else application.Terminate();
+                return 0;
+            case WM_SIZE:
+                // Minimising the task-bar entry takes the main form with it, restoring brings it
+                // back (Windows does so for owned windows by itself, Wine does not).
+                if (TForm* main = application.MainForm(); main && !application.Terminated()) {
+                    if (wParam == SIZE_MINIMIZED && main->Visible()) main->Hide();
+                    if (wParam == SIZE_RESTORED && !main->Visible()) main->Show();
+                }
+                break;
+            case WM_ACTIVATE:
+                // Activated through its task-bar entry: the main form takes over.
+                if (LOWORD(wParam) != WA_INACTIVE && application.MainForm() && application.MainForm()->Visible() &&
+                    IsWindowEnabled(application.MainForm()->Internal().window.get())) {
+                    SetActiveWindow(application.MainForm()->Internal().window.get());
+                    return 0;
+                }
+                break;
+            default: break;
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    TApplication* OwningApplication() const noexcept { return &application; }
+
+    // A box owned by the application window and modal to the whole application; afterwards
+    // the window that was active and the control that had the focus get them back.
+    int ShowBox(const std::string& text, const std::string& caption, UINT flags) {
+        HWND active = GetActiveWindow();
+        HWND focused = GetFocus();
+        int pressed = 0;
+        // The task-bar entry, also for a box before any window (a start-up failure).
+        if (!IsWindowVisible(window.get())) ShowWindow(window.get(), SW_SHOWNA);
+        {
+            DisabledWindows disabled(window.get());
+            pressed = MessageBoxW(window.get(), Widen(text).c_str(), Widen(caption).c_str(), flags | MB_SETFOREGROUND);
+        }
+        if (active && IsWindow(active)) {
+            SetForegroundWindow(active);
+            SetActiveWindow(active);
+        }
+        if (focused && IsWindow(focused)) SetFocus(focused);
+        return pressed;
+    }
+
+    TApplication& application;
+    ui_detail::WindowHandle window;
+    bool running = false;
+};
+
+void ui_detail::DispatchQueued(MSG& message) {
+    // Tab, Enter, Space and Esc as in a dialog box.
+    HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    wchar_t className[32] = {};
+    if (root && GetClassNameW(root, className, 32) && std::wstring_view(className) == kFormClass &&
+        IsDialogMessageW(root, &message)) {
+        return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+HWND ui_detail::ApplicationWindow(const TApplication::Impl& application) noexcept { return application.window.get(); }
+
+TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>(*this)) {
+    int argc = 0;
+    Start(argc, nullptr);
+}
+
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(std::make_unique<Impl>(*this)) {
+    Start(argc, argv);
+}
+
+// The arguments are not read: no command line changes anything.
+void TApplication::Start(int&, char**) {
+    // The real density, for the scaling rule to apply; Wine has only this form of the call.
+    SetProcessDPIAware();
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    title_ = TitleFromExeName(ProgramPath());
+    ui_detail::RegisterWindowClass(kApplicationClass, &Impl::WindowProc);
+    const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
+    const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
+    HWND window = CreateWindowExW(0, kApplicationClass, Widen(title_).c_str(),
+                                  WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), impl_.get());
+    if (!window) throw Exception("Cannot create the application window");
+    impl_->window.reset(window);
+}
+
+TApplication::~TApplication() {
+    // The forms' windows are owned by the application window: they go first.
+    DestroyComponents();
+    if (impl_->window) Impl::Detach(impl_->window.get());
+}
+
+void TApplication::Run() {
+    if (mainForm_) mainForm_->Show();
+    if (terminated_) return;
+    impl_->running = true;
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) ui_detail::DispatchQueued(message);
+    impl_->running = false;
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    // Ends the loop of Run, and any box open inside it. Outside Run there is no loop to end.
+    if (impl_->running) PostQuitMessage(0);
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
+    if (termination_.AnswersBoxesAtOnce()) return IDOK;
+    termination_.BoxShown();
+    const int pressed = impl_->ShowBox(text, caption, static_cast<UINT>(flags));
+    termination_.BoxClosed();
+    return pressed;
+}
+
+void TApplication::ShowException(const Exception& failure) {
+    if (termination_.AnswersBoxesAtOnce()) return;
+    termination_.BoxShown();
+    impl_->ShowBox(ExceptionDisplayText(failure.Message()), title_, MB_OK | MB_ICONERROR);
+    termination_.BoxClosed();
+}
+
+void TApplication::DismissShownBoxes() noexcept {
+    // A box of MessageBoxW is a dialog owned by the application window; OK ends it.
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM owner) noexcept -> BOOL {
+            wchar_t className[16] = {};
+            if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) &&
+                GetClassNameW(window, className, 16) && std::wstring_view(className) == L"#32770") {
+                PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(impl_->window.get()));
+}
