@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "IBDatabase.h"
@@ -13,6 +14,7 @@
 #include "IBQuery.h"
 #include "IBServices.h"
 #include "IBTransaction.h"
+#include "LoginTable.h"
 #include "Process.h"
 #include "ServerFixture.h"
 
@@ -20,15 +22,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const char kLoginTable[] =
-    "create table WWW_USERS_LOGIN (ID integer not null primary key, LAST_TIME timestamp);\n"
-    "commit;\n"
-    "insert into WWW_USERS_LOGIN values (1, current_timestamp - 1);\n"
-    "insert into WWW_USERS_LOGIN values (2, current_timestamp - 0.01);\n"
-    "insert into WWW_USERS_LOGIN values (3, current_timestamp + 1);\n"
-    "insert into WWW_USERS_LOGIN values (4, null);\n";
+using testsupport::kDeleteStaleLogins;
 
-const char kDelete[] = "delete from WWW_USERS_LOGIN where LAST_TIME<(current_timestamp-0.0021)";
+const std::string kLoginTable = std::string(testsupport::kCreateLoginTable) + ";\n" +
+    "commit;\n"
+    "insert into WWW_USERS_LOGIN values ('stale-one-day', current_timestamp - 1);\n"
+    "insert into WWW_USERS_LOGIN values ('stale-864s', current_timestamp - 0.01);\n"
+    "insert into WWW_USERS_LOGIN values ('kept-later', current_timestamp + 1);\n"
+    "insert into WWW_USERS_LOGIN values ('kept-null', null);\n";
 
 std::string Password() { return testsupport::SysdbaPassword().value_or(""); }
 
@@ -137,13 +138,14 @@ TEST(ServerConnectionTest, ADeleteIsCommittedRetainingAndKeptByTheClose) {
 
     baza->Open();
     zmiany->SQL().Clear();
-    zmiany->SQL().Add(kDelete);
+    zmiany->SQL().Add(kDeleteStaleLogins);
     zmiany->Execute();
     EXPECT_TRUE(transaction->Active());
     transaction->EndWork(TACommitRetaining);
     EXPECT_TRUE(transaction->Active());
     // Committed: another attachment sees the rows gone while the transaction is still open.
-    EXPECT_EQ(db.QueryScalar("select cast(list(ID) as varchar(100)) from (select ID from WWW_USERS_LOGIN order by ID);"), "3,4");
+    EXPECT_EQ(db.QueryScalar("select cast(list(LOGIN) as varchar(100)) from (select LOGIN from WWW_USERS_LOGIN order by LOGIN);"),
+              "kept-later,kept-null");
 
     // A delete that matches nothing also runs.
     zmiany->Execute();
@@ -162,7 +164,7 @@ TEST(ServerConnectionTest, AFailedExecuteIsRolledBackRetaining) {
     zmiany.SetDatabase(baza.get());
     zmiany.SetTransaction(&transaction);
     baza->SetDefaultTransaction(&transaction);
-    zmiany.SQL().Add("delete from WWW_USERS_LOGIN where ID = 1");
+    zmiany.SQL().Add("delete from WWW_USERS_LOGIN where LOGIN = 'stale-one-day'");
     zmiany.Execute();
     zmiany.SQL().Clear();
     zmiany.SQL().Add("delete from NO_SUCH_TABLE");

@@ -9,6 +9,7 @@
 #include "IBDatabase.h"
 #include "IBDatabaseInfo.h"
 #include "IBErrors.h"
+#include "LoginTable.h"
 #include "ServerFixture.h"
 #include "StartFixture.h"
 
@@ -20,8 +21,7 @@ namespace {
 using namespace procedure_test;
 
 // Login rows of every age around the 181.44 s threshold, named after what must become of them.
-const char kLoginTable[] = R"(
-create table WWW_USERS_LOGIN (LOGIN varchar(40) not null, LAST_TIME timestamp);
+const std::string kLoginTable = std::string(testsupport::kCreateLoginTable) + R"(;
 insert into WWW_USERS_LOGIN values ('stale-one-day', current_timestamp - 1);
 insert into WWW_USERS_LOGIN values ('stale-200s', current_timestamp - 200e0/86400);
 insert into WWW_USERS_LOGIN values ('kept-170s', current_timestamp - 170e0/86400);
@@ -190,7 +190,7 @@ TEST_F(RemovalProcedureTest, FailureAfterTheShutdownBringsTheDatabaseBackAndTheN
     EXPECT_TRUE(window_->Baza->Connected()) << "the failed run leaves the connection open";
     EXPECT_FALSE(window_->ConfigService->Active());
 
-    db.Exec(std::string(kLoginTable));
+    db.Exec(kLoginTable);
     app_.boxes.clear();
     app_.whileShown = nullptr;
     Start(Password());
