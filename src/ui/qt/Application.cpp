@@ -12,7 +12,6 @@
 #include "MainIcon.h"
 #include "WindowLayer.h"
 
-using ui_detail::FromQString;
 using ui_detail::ToQString;
 
 namespace {
@@ -36,7 +35,8 @@ private:
     TApplication& owner_;
 };
 
-// The program's own file; Qt is given no other argument, so no command line changes anything.
+// The program's own file, for the title and as Qt's one argument, so that no command line
+// changes anything.
 std::string ProgramPath() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -93,7 +93,7 @@ void TApplication::Start(int& argc, char** argv) {
         // Only closing the main form ends the program, not the last box that closes.
         QApplication::setQuitOnLastWindowClosed(false);
     }
-    title_ = TitleFromExeName(FromQString(QCoreApplication::applicationFilePath()));
+    title_ = TitleFromExeName(impl_->programPath);
     if (impl_->ownApplication) QCoreApplication::setApplicationName(ToQString(title_));
     QApplication::setWindowIcon(QIcon(MainIcon()));
 }
