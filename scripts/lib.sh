@@ -28,8 +28,9 @@ ensure_packages() {
 
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
     firebird3.0-server firebird3.0-utils firebird-dev
-    qt6-base-dev libgl-dev libgtest-dev libgmock-dev)
-TEST_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick util-linux g++-mingw-w64-x86-64-posix openbox wmctrl)
+    qt6-base-dev libgl-dev libxcb1-dev libgtest-dev libgmock-dev)
+TEST_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick util-linux g++-mingw-w64-x86-64-posix openbox wmctrl
+    x11-xkb-utils desktop-file-utils)
 BENCH_PACKAGES=(gnuplot-nox time python3)
 
 server_answers() {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ClientLibrary.h"
+#include "ConnectionLoss.h"
 #include "IBErrors.h"
 #include "IBTransaction.h"
 #include "LittleEndian.h"
@@ -110,7 +111,9 @@ void TIBDatabase::Detach() {
 
     ISC_STATUS_ARRAY status{};
     api_.isc_detach_database(status, &handle_);
-    // On failure the handle stays, so that a later close tries the detach again.
-    CheckStatus(api_, status);
+    // A live server's refusal keeps the handle, so that a later close tries the detach again.
+    // When the attachment is gone with its connection there is nothing left to detach: the
+    // close has what it wanted, and a kept handle would refuse every later open.
+    if (StatusFailed(status) && !ConnectionLost(status)) RaiseStatus(api_, status);
     handle_ = 0;
 }

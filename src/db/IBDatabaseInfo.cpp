@@ -26,6 +26,17 @@ DatabaseId ReadDatabaseId(const FbClientApi& api, TIBDatabase* database) {
 
 TIBDatabaseInfo::TIBDatabaseInfo(TComponent* owner) : TComponent(owner), api_(ClientLibrary::Acquire()) {}
 
+TIBDatabaseInfo::~TIBDatabaseInfo() {
+    if (database_) database_->RemoveClient(this);
+}
+
+void TIBDatabaseInfo::SetDatabase(TIBDatabase* database) {
+    if (database == database_) return;
+    if (database_) database_->RemoveClient(this);
+    database_ = database;
+    if (database_) database_->AddClient(this);
+}
+
 std::string TIBDatabaseInfo::ReadFileName() { return ReadDatabaseId(api_, database_).fileName; }
 
 std::string TIBDatabaseInfo::ReadSiteName() { return ReadDatabaseId(api_, database_).siteName; }

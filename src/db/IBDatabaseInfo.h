@@ -7,13 +7,15 @@
 #include "FbClientApi.h"
 #include "IBDatabase.h"
 
-// Asks an open connection about its database. Holds no handle of its own.
-class TIBDatabaseInfo : public TComponent {
+// Asks an open connection about its database. Holds no handle of its own. It registers with
+// its connection, so that a connection destroyed first leaves it without one.
+class TIBDatabaseInfo : public TComponent, private TIBDatabaseClient {
 public:
     explicit TIBDatabaseInfo(TComponent* owner);
+    ~TIBDatabaseInfo() override;
 
     TIBDatabase* Database() const noexcept { return database_; }
-    void SetDatabase(TIBDatabase* database) noexcept { database_ = database; }
+    void SetDatabase(TIBDatabase* database);
 
     // The database file as the server opened it (its path on the server).
     std::string ReadFileName();
@@ -21,6 +23,8 @@ public:
     std::string ReadSiteName();
 
 private:
+    void DatabaseFreed() noexcept override { database_ = nullptr; }
+
     const FbClientApi& api_;
     TIBDatabase* database_ = nullptr;
 };

@@ -1,8 +1,16 @@
 #include "IBServices.h"
 
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <iterator>
 #include <limits>
+#include <thread>
+
+#include <iberror.h>
 
 #include "ClientLibrary.h"
+#include "ConnectionLoss.h"
 #include "IBErrors.h"
 #include "ParameterBlock.h"
 #include "PlatformNames.h"
@@ -14,10 +22,16 @@ static_assert(isc_spb_prp_deny_new_transactions == 0x0A);
 static_assert(isc_spb_prp_deny_new_attachments == 0x09);
 static_assert(isc_spb_options == 0x6C);
 static_assert(isc_spb_prp_db_online == 0x200);
+static_assert(isc_svc_in_use == 335544716L);
 
 namespace {
 
 constexpr std::size_t kMaxServiceLength = std::numeric_limits<unsigned short>::max();
+
+// How often, and how far apart, a request that finds the service manager busy is sent again:
+// at most about five seconds in all.
+constexpr int kBusyRetries = 100;
+constexpr std::chrono::milliseconds kBusyPause{50};
 
 }  // namespace
 
@@ -91,7 +105,17 @@ void TIBCustomService::DoDetach() {
     ISC_STATUS_ARRAY status{};
     api_.isc_service_detach(status, &handle_);
     handle_ = 0;
-    CheckStatus(api_, status);
+    // An attachment that went with its connection is as detached as it can be.
+    if (StatusFailed(status) && !ConnectionLost(status)) RaiseStatus(api_, status);
+}
+
+void TIBCustomService::ReleaseLostHandle() noexcept {
+    if (!handle_) return;
+    // The client library still holds its side of a lost attachment; a detach lets go of it,
+    // although it reports the broken connection once more.
+    ISC_STATUS_ARRAY status{};
+    api_.isc_service_detach(status, &handle_);
+    handle_ = 0;
 }
 
 void TIBControlService::ServiceStart() {
@@ -100,12 +124,22 @@ void TIBControlService::ServiceStart() {
     if (buffer.size() > kMaxServiceLength) throw EIBClientError(ibceParameterBlockTooLong, "isc_service_start");
 
     ISC_STATUS_ARRAY status{};
-    Api().isc_service_start(status, Handle(), nullptr, static_cast<unsigned short>(buffer.size()),
-                            buffer.data());
+    for (int attempt = 0;; ++attempt) {
+        std::fill(std::begin(status), std::end(status), 0);
+        Api().isc_service_start(status, Handle(), nullptr, static_cast<unsigned short>(buffer.size()),
+                                buffer.data());
+        // The service manager answers a request before the attachment's service thread has
+        // quite ended, so a request sent right after another one (the online request after a
+        // refused shutdown) can find it "currently busy": it goes again a little later.
+        if (!StatusFailed(status) || status[1] != isc_svc_in_use || attempt == kBusyRetries) break;
+        std::this_thread::sleep_for(kBusyPause);
+    }
     if (StatusFailed(status)) {
-        // The server-side attachment is abandoned, not detached.
-        DropHandle();
-        RaiseStatus(Api(), status);
+        // A refusal leaves the attachment usable, so the handle stays: the next request and the
+        // detach go over it. Only an attachment lost with its connection is let go of.
+        const std::exception_ptr failure = StatusError(Api(), status);
+        if (ConnectionLost(status)) ReleaseLostHandle();
+        std::rethrow_exception(failure);
     }
 }
 

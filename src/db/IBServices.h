@@ -45,7 +45,8 @@ public:
 protected:
     const FbClientApi& Api() const noexcept { return api_; }
     isc_svc_handle* Handle() noexcept { return &handle_; }
-    void DropHandle() noexcept { handle_ = 0; }
+    // Lets go of an attachment whose connection is gone, on the client library's side too.
+    void ReleaseLostHandle() noexcept;
 
 private:
     void DoAttach();
@@ -70,7 +71,7 @@ public:
 protected:
     std::string& StartBuffer() noexcept { return startBuffer_; }
     // Sends the start buffer with isc_service_start and empties it. On an error status the
-    // handle is dropped, with no detach, and the server error is raised.
+    // server error is raised; the handle stays unless the connection is gone.
     void ServiceStart();
 
 private:

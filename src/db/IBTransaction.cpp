@@ -1,8 +1,10 @@
 #include "IBTransaction.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "ClientLibrary.h"
+#include "ConnectionLoss.h"
 #include "IBErrors.h"
 #include "ParameterBlock.h"
 
@@ -41,11 +43,15 @@ void TIBTransaction::StartTransaction() {
     if (Active()) return;
     if (!database_) throw EIBClientError(ibceDatabaseNotAssigned);
     // No transaction parameter block is built: the server's default transaction is the only
-    // kind this program starts.
+    // kind this program starts. So every line that asks for something is refused, a line
+    // without "=" too (the usual form of a transaction option, such as read_committed); only
+    // blank lines and lines with an empty name are passed over.
     for (const std::string& line : params_.Lines()) {
         const ParameterLine parsed = SplitParameterLine(line);
-        if (parsed.name.find_first_not_of(" \t") != std::string::npos)
-            throw EIBClientError(ibceUnknownParameter, parsed.name);
+        const bool blank = line.find_first_not_of(" \t") == std::string::npos;
+        const bool named = parsed.name.find_first_not_of(" \t") != std::string::npos;
+        const bool option = !blank && line.find('=') == std::string::npos;
+        if (named || option) throw EIBClientError(ibceUnknownParameter, named ? parsed.name : line);
     }
 
     IscTeb teb{database_->Handle(), 0, nullptr};
@@ -66,7 +72,25 @@ void TIBTransaction::EndWork(TTransactionAction action) {
         case TARollbackRetaining: api_.isc_rollback_retaining(status, &handle_); break;
         case TACommitRetaining: api_.isc_commit_retaining(status, &handle_); break;
     }
-    CheckStatus(api_, status);
+    if (!StatusFailed(status)) return;
+    if (!ConnectionLost(status)) RaiseStatus(api_, status);
+
+    // The connection is gone, and the server undoes the work of a transaction whose attachment
+    // ended: the transaction ends here, not active. A rollback has then done what it was asked;
+    // a commit has not, and says so.
+    const std::exception_ptr failure = StatusError(api_, status);
+    ReleaseLostHandle();
+    if (action == TACommit || action == TACommitRetaining) std::rethrow_exception(failure);
+}
+
+void TIBTransaction::ReleaseLostHandle() noexcept {
+    if (!handle_) return;
+    // On a lost connection the client library still holds its side of the transaction after a
+    // failed commit or retaining end (seen with Firebird 3.0); its rollback lets go of it
+    // without reaching the server.
+    ISC_STATUS_ARRAY status{};
+    api_.isc_rollback_transaction(status, &handle_);
+    handle_ = 0;
 }
 
 void TIBTransaction::EndByForce(TTransactionAction action) noexcept {

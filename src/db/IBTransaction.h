@@ -47,7 +47,8 @@ public:
     // Starts a transaction on the default database (isc_start_multiple) with no transaction
     // parameter block. Does nothing when active.
     void StartTransaction();
-    // Ends the work as `action` says; client error 18 when not active.
+    // Ends the work as `action` says; client error 18 when not active. On a lost connection
+    // the transaction ends not active; a commit then still fails, a rollback does not.
     void EndWork(TTransactionAction action);
 
     isc_tr_handle* Handle() noexcept { return &handle_; }
@@ -61,6 +62,7 @@ private:
     // Ends an active transaction by force: commits or rolls back as `action` says; a failed
     // commit is followed by a rollback. Reports nothing; afterwards the transaction is not active.
     void EndByForce(TTransactionAction action) noexcept;
+    void ReleaseLostHandle() noexcept;
     void EndWorkBeforeDisconnect() noexcept override;
     void DatabaseFreed() noexcept override;
 

@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "Component.h"
+#include "ExpectClientError.h"
 #include "FakeClient.h"
 #include "IBDatabase.h"
+#include "IBDatabaseInfo.h"
 #include "IBErrors.h"
 #include "IBQuery.h"
 #include "IBServices.h"
@@ -70,10 +72,10 @@ TEST_P(AnyDestructionOrderTest, ReleasesEveryHandleOnceAndLeavesNoDanglingLink) 
         if (which == 'T') transaction.reset();
         // What is left must still work, or refuse cleanly, without touching what is gone.
         if (zmiany && (!baza || !transaction)) {
-            EXPECT_THROW(zmiany->Execute(), EIBClientError);
+            ExpectClientError(baza ? ibceTransactionNotAssigned : ibceDatabaseNotAssigned, [&] { zmiany->Execute(); });
         }
         if (transaction && !baza) {
-            EXPECT_THROW(transaction->StartTransaction(), EIBClientError);
+            ExpectClientError(ibceDatabaseNotAssigned, [&] { transaction->StartTransaction(); });
         }
         if (baza && !transaction) {
             EXPECT_EQ(baza->DefaultTransaction(), nullptr);
@@ -110,6 +112,43 @@ TEST(DestructionOrderTest, AFailedDetachInTheDestructorIsSwallowed) {
         delete parts.baza;
     });
     EXPECT_EQ(fake.CallsOf(kDetach).size(), 1u);
+}
+
+TEST(DestructionOrderTest, AnInformationReaderOutlivingItsConnectionIsLeftWithoutOne) {
+    fake::FakeClient fake;
+    TIBDatabaseInfo info(nullptr);
+    {
+        TIBDatabase baza(nullptr);
+        baza.SetLoginPrompt(false);
+        baza.SetDatabaseName("localhost:/data/x.fdb");
+        baza.Open();
+        info.SetDatabase(&baza);
+    }
+    EXPECT_EQ(info.Database(), nullptr);
+    fake.ClearCalls();
+    EXPECT_THROW(info.ReadSiteName(), EIBInterBaseError);
+    ASSERT_EQ(fake.Calls().size(), 1u);
+    EXPECT_EQ(fake.Calls()[0].handle, 0u) << "the read went to the destroyed connection's handle";
+}
+
+TEST(DestructionOrderTest, AnInformationReaderMovedToAnotherConnectionLeavesTheFirst) {
+    fake::FakeClient fake;
+    TIBDatabase second(nullptr);
+    auto info = std::make_unique<TIBDatabaseInfo>(nullptr);
+    {
+        TIBDatabase first(nullptr);
+        info->SetDatabase(&first);
+        info->SetDatabase(&second);
+    }
+    EXPECT_EQ(info->Database(), &second);
+    // Destroyed before its connection, the reader unregisters: closing and destroying the
+    // connection afterwards touches nothing of it.
+    info.reset();
+    second.SetLoginPrompt(false);
+    second.SetDatabaseName("localhost:/data/x.fdb");
+    second.Open();
+    second.Close();
+    EXPECT_FALSE(second.Connected());
 }
 
 TEST(DestructionOrderTest, ATransactionMovedToAnotherConnectionLeavesTheFirst) {

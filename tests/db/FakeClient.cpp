@@ -30,11 +30,30 @@ bool Holds(const std::set<FB_API_HANDLE>& set, const FB_API_HANDLE* handle) {
 // Runs the common part of a call: records it, decides its outcome, and on success lets
 // `onSuccess` change the handles.
 template <typename OnSuccess>
-ISC_STATUS Finish(ISC_STATUS* status, Call call, bool handleValid, ISC_STATUS badHandle,
-                  FB_API_HANDLE* handle, OnSuccess onSuccess) {
+ISC_STATUS Outcome(ISC_STATUS* status, Call call, bool handleValid, ISC_STATUS badHandle,
+                   FB_API_HANDLE* handle, OnSuccess onSuccess) {
     FakeClient& fake = FakeClient::Current();
     const std::string function = call.function;
+    const bool lost = fake.Lost(call.handle) || fake.Lost(call.other);
     fake.Record(std::move(call));
+    if (lost) {
+        // What the client library does with a handle whose connection broke.
+        const bool releases = function == "isc_detach_database" || function == "isc_rollback_transaction" ||
+                              function == "isc_service_detach";
+        if (releases && handle) {
+            fake.Forget(*handle);
+            if (function == "isc_detach_database") {
+                // The lost transactions and statements go with the attachment.
+                for (const FB_API_HANDLE other : std::set<FB_API_HANDLE>(fake.LostHandles()))
+                    if (fake.Transactions().count(other) || fake.Statements().count(other)) fake.Forget(other);
+            }
+            if (function != "isc_service_detach") {
+                *handle = 0;
+                return FakeClient::Report(status, {});
+            }
+        }
+        return FakeClient::Report(status, {isc_net_read_err});
+    }
     bool dropHandle = false;
     const ISC_STATUS code = fake.Outcome(function, status, handleValid, badHandle, &dropHandle);
     if (code != 0) {
@@ -43,6 +62,16 @@ ISC_STATUS Finish(ISC_STATUS* status, Call call, bool handleValid, ISC_STATUS ba
     }
     onSuccess();
     return 0;
+}
+
+// The call's outcome, then the test's hook, which sees the call done.
+template <typename OnSuccess>
+ISC_STATUS Finish(ISC_STATUS* status, Call call, bool handleValid, ISC_STATUS badHandle,
+                  FB_API_HANDLE* handle, OnSuccess onSuccess) {
+    const ISC_STATUS code = Outcome(status, std::move(call), handleValid, badHandle, handle, onSuccess);
+    FakeClient& fake = FakeClient::Current();
+    if (fake.afterCall) fake.afterCall(fake.Calls().back(), code == 0);
+    return code;
 }
 
 ISC_STATUS AttachDatabase(ISC_STATUS* status, short nameLength, const ISC_SCHAR* name,
@@ -249,6 +278,17 @@ FakeClient::FakeClient() : override_(api_) {
     texts_[isc_bad_trans_handle] = "invalid transaction handle (expecting explicit transaction start)";
     texts_[isc_bad_stmt_handle] = "Attempt to reclose a closed cursor";
     texts_[isc_bad_svc_handle] = "invalid service handle";
+    // The texts of the client library's own codes that the tests use.
+    texts_[isc_network_error] = "Unable to complete network request to host \"127.0.0.1\".";
+    texts_[isc_net_read_err] = "Error reading data from the connection.";
+    texts_[isc_net_write_err] = "Error writing data to the connection.";
+    texts_[isc_lost_db_connection] = "connection lost to database";
+    texts_[isc_att_shutdown] = "connection shutdown";
+    texts_[isc_bad_shutdown_mode] = "Target shutdown mode is invalid for database \"/data/x.fdb\"";
+    texts_[isc_svc_in_use] = "Service is currently busy: Database Properties";
+    for (const ISC_STATUS code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
+                                  isc_att_shutdown, isc_bad_shutdown_mode})
+        sqlCodes_[code] = -902;
     infoAnswers_[static_cast<char>(isc_info_db_sql_dialect)] = DialectAnswer(3);
     infoAnswers_[static_cast<char>(isc_info_db_id)] = DatabaseIdAnswer("/data/x.fdb", "dbhost");
     g_current = this;
@@ -259,6 +299,21 @@ FakeClient::~FakeClient() { g_current = nullptr; }
 FakeClient& FakeClient::Current() {
     if (!g_current) throw std::logic_error("no FakeClient exists");
     return *g_current;
+}
+
+void FakeClient::FailWith(const std::string& function, std::vector<ISC_STATUS> codes, int occurrence,
+                          bool dropHandle) {
+    failures_.push_back(Failure{function, occurrence, std::move(codes), dropHandle});
+}
+
+void FakeClient::LoseConnection() {
+    for (const auto* set : {&attachments_, &transactions_, &statements_, &services_})
+        lost_.insert(set->begin(), set->end());
+}
+
+void FakeClient::Forget(FB_API_HANDLE handle) {
+    for (auto* set : {&attachments_, &transactions_, &statements_, &services_}) set->erase(handle);
+    lost_.erase(handle);
 }
 
 void FakeClient::Fail(const std::string& function, std::vector<std::string> texts, long sqlCode, int occurrence,
@@ -321,7 +376,10 @@ ISC_STATUS FakeClient::Outcome(const std::string& function, ISC_STATUS* status, 
         break;
     }
     if (codes.empty() && !handleValid) codes.push_back(badHandleCode);
+    return Report(status, codes);
+}
 
+ISC_STATUS FakeClient::Report(ISC_STATUS* status, const std::vector<ISC_STATUS>& codes) {
     std::size_t i = 0;
     status[i++] = isc_arg_gds;
     if (codes.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -59,11 +60,29 @@ public:
     void Fail(const std::string& function, std::vector<std::string> texts, long sqlCode = -902,
               int occurrence = 1, bool dropHandle = false);
 
+    // The same with the client library's own status codes (isc_net_read_err, …), shown with
+    // the library's texts.
+    void FailWith(const std::string& function, std::vector<ISC_STATUS> codes, int occurrence = 1,
+                  bool dropHandle = false);
+
+    // Breaks the connection of everything open now, as a cut TCP connection does. Later calls
+    // on those handles behave as Firebird 3.0's client library was seen to: isc_detach_database
+    // and isc_rollback_transaction succeed and let go of the handle; isc_service_detach fails
+    // with isc_net_read_err and lets go of it; every other call fails with isc_net_read_err and
+    // keeps it. Handles made afterwards work normally.
+    void LoseConnection();
+    bool Lost(FB_API_HANDLE handle) const { return lost_.count(handle) != 0; }
+    const std::set<FB_API_HANDLE>& LostHandles() const noexcept { return lost_; }
+
     // The answer to an isc_database_info item (the bytes from the item code on; isc_info_end is
     // appended). Defaults: dialect 3, and a database id of "/data/x.fdb" on "dbhost".
     void SetInfoAnswer(char item, std::string answer);
     static std::string DialectAnswer(int dialect);
     static std::string DatabaseIdAnswer(const std::string& fileName, const std::string& siteName);
+
+    // Runs after each call has done its work, with the call and whether it succeeded: the place
+    // for a test to break in at an exact point of a run (to lose the connection, say).
+    std::function<void(const Call& call, bool succeeded)> afterCall;
 
     const std::vector<Call>& Calls() const noexcept { return calls_; }
     std::vector<std::string> CallNames() const;
@@ -82,6 +101,9 @@ public:
     // Fills `status` and returns its first code when the call must fail; returns 0 otherwise.
     ISC_STATUS Outcome(const std::string& function, ISC_STATUS* status, bool handleValid,
                        ISC_STATUS badHandleCode, bool* dropHandle);
+    // Writes `codes` as an error status and returns the first; an empty list is success.
+    static ISC_STATUS Report(ISC_STATUS* status, const std::vector<ISC_STATUS>& codes);
+    void Forget(FB_API_HANDLE handle);
     FB_API_HANDLE NewHandle() noexcept { return nextHandle_++; }
     std::set<FB_API_HANDLE>& AttachmentSet() noexcept { return attachments_; }
     std::set<FB_API_HANDLE>& TransactionSet() noexcept { return transactions_; }
@@ -111,6 +133,7 @@ private:
     ISC_STATUS nextCode_ = 900000001;
     FB_API_HANDLE nextHandle_ = 0x100;
     std::set<FB_API_HANDLE> attachments_, transactions_, statements_, services_;
+    std::set<FB_API_HANDLE> lost_;
 };
 
 }  // namespace fake

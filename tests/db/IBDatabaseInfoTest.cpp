@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ExpectClientError.h"
 #include "FakeClient.h"
 #include "IBDatabase.h"
 #include "IBDatabaseInfo.h"
@@ -74,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                     MalformedCase{"truncated", std::string{2, 0, 0, 0, 0, 0}},
                     MalformedCase{"item_longer_than_buffer", std::string{4, 100, 0, 2, 1, 'a', 1, 'b'}},
                     MalformedCase{"file_name_past_item", std::string{4, 5, 0, 2, 9, 'a', 'b', 'c', 0, 0, 0, 0, 0, 0, 0}},
+                    // The item's length stops right after the file name, before the site name's
+                    // length byte, which the buffer still holds.
+                    MalformedCase{"item_ends_after_file_name", std::string{4, 4, 0, 2, 2, 'a', 'b', 1, 'h'}},
                     MalformedCase{"site_name_past_item", std::string{4, 5, 0, 2, 1, 'a', 7, 'b', 'c', 0, 0, 0, 0, 0}}),
     [](const testing::TestParamInfo<MalformedCase>& p) { return std::string(p.param.name); });
 
@@ -140,7 +144,7 @@ TEST_F(DatabaseInfoTest, AShortAnswerFromTheLibraryIsAClientError) {
     fake_.SetInfoAnswer(4, std::string{4, 20, 0, 2, 30});
     TIBDatabaseInfo info(nullptr);
     info.SetDatabase(&baza_);
-    EXPECT_THROW(info.ReadFileName(), EIBClientError);
+    ExpectClientError(ibceMalformedInfoAnswer, [&] { info.ReadFileName(); });
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ibase.h>
+#include <iberror.h>
+
 #include "ExpectClientError.h"
 #include "FakeClient.h"
 #include "IBDatabase.h"
@@ -158,6 +161,36 @@ TEST_F(DatabaseTest, AFailedDetachKeepsTheHandleAndTheNextCloseTriesAgain) {
     EXPECT_EQ(detaches[1].handle, handle);
 }
 
+struct LostDetachCase {
+    const char* name;
+    std::vector<ISC_STATUS> codes;
+};
+
+class LostDetachTest : public DatabaseTest, public testing::WithParamInterface<LostDetachCase> {};
+
+TEST_P(LostDetachTest, EndsClosedWithoutAFailureAndTheNextOpenAttachesAnew) {
+    Ready();
+    baza_.Open();
+    const FB_API_HANDLE handle = *baza_.Handle();
+    fake_.FailWith("isc_detach_database", GetParam().codes);
+    EXPECT_NO_THROW(baza_.Close());
+    EXPECT_FALSE(baza_.Connected());
+    EXPECT_EQ(*baza_.Handle(), 0u);
+    fake_.ClearCalls();
+    baza_.Open();
+    EXPECT_EQ(fake_.CallNames(), (Names{"isc_attach_database", "isc_database_info"}));
+    EXPECT_EQ(fake_.Calls()[0].handle, 0u);
+    EXPECT_NE(*baza_.Handle(), handle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, LostDetachTest,
+    testing::Values(LostDetachCase{"read_error", {isc_net_read_err}}, LostDetachCase{"write_error", {isc_net_write_err}},
+                    LostDetachCase{"connection_lost", {isc_lost_db_connection}},
+                    LostDetachCase{"connection_shutdown", {isc_att_shutdown}},
+                    LostDetachCase{"handle_unknown_to_the_library", {isc_bad_db_handle}}),
+    [](const testing::TestParamInfo<LostDetachCase>& p) { return std::string(p.param.name); });
+
 struct OversizeCase {
     const char* name;
     std::string password;
@@ -184,8 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DatabaseTest, AFailedBuildIsTriedAgainAtTheNextOpen) {
     AddRunLines(std::string(300, 'p'));
     baza_.SetDatabaseName("db");
-    EXPECT_THROW(baza_.Open(), EIBClientError);
-    EXPECT_THROW(baza_.Open(), EIBClientError);
+    ExpectClientError(ibceParameterValueTooLong, [&] { baza_.Open(); });
+    ExpectClientError(ibceParameterValueTooLong, [&] { baza_.Open(); });
     EXPECT_TRUE(fake_.Calls().empty());
 }
 
@@ -240,6 +273,26 @@ TEST_F(ConnectionCloseTest, TheTransactionEndsEvenWhenTheRollbackAndDetachFail) 
     EXPECT_FALSE(transaction_.Active());
     EXPECT_TRUE(baza_.Connected());
     ExpectClientError(ibceTransactionNotActive, [&] { transaction_.EndWork(TARollbackRetaining); });
+}
+
+TEST_F(ConnectionCloseTest, OnALostConnectionTheCloseReleasesEverythingWithoutAFailure) {
+    zmiany_.Execute();
+    fake_.LoseConnection();
+    fake_.ClearCalls();
+    EXPECT_NO_THROW(baza_.Close());
+    // The commit fails on the cut connection, the rollback and the detach let go in the library.
+    EXPECT_EQ(fake_.CallNames(), (Names{"isc_commit_transaction", "isc_rollback_transaction",
+                                        "isc_dsql_free_statement", "isc_detach_database"}));
+    EXPECT_FALSE(transaction_.Active());
+    EXPECT_FALSE(zmiany_.Prepared());
+    EXPECT_FALSE(baza_.Connected());
+    EXPECT_TRUE(fake_.Attachments().empty());
+    EXPECT_TRUE(fake_.Transactions().empty());
+    EXPECT_TRUE(fake_.Statements().empty());
+
+    zmiany_.Execute();
+    EXPECT_TRUE(baza_.Connected());
+    EXPECT_TRUE(transaction_.Active());
 }
 
 TEST_F(ConnectionCloseTest, ATransactionWithRollbackAsDefaultActionIsRolledBack) {

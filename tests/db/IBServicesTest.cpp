@@ -2,6 +2,9 @@
 
 #include <limits>
 
+#include <ibase.h>
+#include <iberror.h>
+
 #include "ExpectClientError.h"
 #include "FakeClient.h"
 #include "IBErrors.h"
@@ -193,15 +196,63 @@ TEST_F(ServiceTest, ARequestWhileDetachedGoesOutWithTheNullHandleAndFails) {
     EXPECT_FALSE(service_.Active());
 }
 
-TEST_F(ServiceTest, AFailedStartDropsTheHandleWithoutADetachAndTheNextRunAttachesAnew) {
+TEST_F(ServiceTest, ARefusedStartKeepsTheAttachmentForTheNextRequestAndTheDetach) {
+    RunSettings("pw");
+    service_.SetActive(true);
+    const FB_API_HANDLE handle = *fake_.Services().begin();
+    fake_.ClearCalls();
+    fake_.FailWith("isc_service_start", {isc_bad_shutdown_mode});
+    try {
+        service_.RequestShutdown(0, 0);
+        FAIL() << "the refused shutdown raised nothing";
+    } catch (const EIBInterBaseError& e) {
+        EXPECT_EQ(e.Message(), "Target shutdown mode is invalid for database \"/data/x.fdb\"");
+        EXPECT_EQ(e.IBErrorCode(), isc_bad_shutdown_mode);
+    }
+    EXPECT_TRUE(service_.Active());
+    service_.RequestOnline();
+    service_.SetActive(false);
+    EXPECT_EQ(fake_.CallNames(), (Names{"isc_service_start", "isc_service_start", "isc_service_detach"}));
+    for (const fake::Call& call : fake_.Calls()) EXPECT_EQ(call.handle, handle) << call.function;
+    EXPECT_FALSE(service_.Active());
+    EXPECT_TRUE(fake_.Services().empty());
+}
+
+TEST_F(ServiceTest, ARequestThatFindsTheServiceManagerBusyIsSentAgain) {
+    RunSettings("pw");
+    service_.SetActive(true);
+    const FB_API_HANDLE handle = *fake_.Services().begin();
+    fake_.ClearCalls();
+    fake_.FailWith("isc_service_start", {isc_svc_in_use});
+    service_.RequestOnline();
+    const auto starts = fake_.CallsOf("isc_service_start");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[1].bytes, starts[0].bytes);
+    EXPECT_EQ(starts[1].handle, handle);
+    EXPECT_TRUE(service_.Active());
+    EXPECT_EQ(fake_.CallNames(), (Names{"isc_service_start", "isc_service_start"}));
+}
+
+struct LostStartCase {
+    const char* name;
+    std::vector<ISC_STATUS> codes;
+};
+
+class LostStartTest : public ServiceTest, public testing::WithParamInterface<LostStartCase> {};
+
+TEST_P(LostStartTest, ReleasesTheHandleAndTheNextAttachIsANewOne) {
     RunSettings("first");
     service_.SetActive(true);
-    fake_.Fail("isc_service_start", {"Target shutdown mode is invalid for database \"x.fdb\""});
+    const FB_API_HANDLE handle = *fake_.Services().begin();
+    fake_.ClearCalls();
+    fake_.FailWith("isc_service_start", GetParam().codes);
     EXPECT_THROW(service_.RequestShutdown(0, 0), EIBInterBaseError);
     EXPECT_FALSE(service_.Active());
-    EXPECT_THROW(service_.RequestOnline(), EIBInterBaseError);  // the empty handle
+    // The client library's side is let go of with a detach.
+    EXPECT_EQ(fake_.CallNames(), (Names{"isc_service_start", "isc_service_detach"}));
+    EXPECT_EQ(fake_.Calls().back().handle, handle);
     service_.SetActive(false);
-    EXPECT_TRUE(fake_.CallsOf("isc_service_detach").empty());
+    EXPECT_EQ(fake_.CallsOf("isc_service_detach").size(), 1u) << "a second detach";
 
     fake_.ClearCalls();
     RunSettings("second");
@@ -212,6 +263,43 @@ TEST_F(ServiceTest, AFailedStartDropsTheHandleWithoutADetachAndTheNextRunAttache
                                                 .Item(0x1D, "first")
                                                 .Item(0x1C, "SYSDBA")
                                                 .Item(0x1D, "second")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, LostStartTest,
+    testing::Values(LostStartCase{"read_error", {isc_net_read_err}}, LostStartCase{"write_error", {isc_net_write_err}},
+                    LostStartCase{"network_request", {isc_network_error, isc_net_write_err}},
+                    LostStartCase{"connection_lost", {isc_lost_db_connection}},
+                    LostStartCase{"connection_shutdown", {isc_att_shutdown}}),
+    [](const testing::TestParamInfo<LostStartCase>& p) { return std::string(p.param.name); });
+
+TEST_F(ServiceTest, OnALostConnectionTheRequestFailsAndNothingStaysHeld) {
+    RunSettings("pw");
+    service_.SetActive(true);
+    fake_.LoseConnection();
+    fake_.ClearCalls();
+    try {
+        service_.RequestOnline();
+        FAIL() << "the request went through a cut connection";
+    } catch (const EIBInterBaseError& e) {
+        EXPECT_EQ(e.Message(), "Error reading data from the connection");
+    }
+    EXPECT_FALSE(service_.Active());
+    EXPECT_TRUE(fake_.Services().empty()) << "the client library still holds the attachment";
+    EXPECT_EQ(fake_.CallNames(), (Names{"isc_service_start", "isc_service_detach"}));
+}
+
+TEST_F(ServiceTest, ADetachOnALostConnectionEndsDetachedWithoutAFailure) {
+    RunSettings("pw");
+    service_.SetActive(true);
+    fake_.LoseConnection();
+    EXPECT_NO_THROW(service_.SetActive(false));
+    EXPECT_FALSE(service_.Active());
+    EXPECT_TRUE(fake_.Services().empty());
+    fake_.FailWith("isc_service_detach", {isc_net_write_err});
+    service_.SetActive(true);
+    EXPECT_NO_THROW(service_.SetActive(false));
+    EXPECT_FALSE(service_.Active());
 }
 
 TEST_F(ServiceTest, OversizedValuesAreRefusedAndNothingIsSent) {

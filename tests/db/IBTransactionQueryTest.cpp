@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <ibase.h>
+#include <iberror.h>
+
+#include "ExpectClientError.h"
 #include "FakeClient.h"
 #include "IBDatabase.h"
 #include "IBErrors.h"
@@ -162,6 +166,7 @@ struct EndCase {
     TTransactionAction action;
     const char* call;
     bool staysActive;
+    bool failsOnALostConnection;  // a commit has not done its work; a rollback has
 };
 
 class EndWorkTest : public StatementTest, public testing::WithParamInterface<EndCase> {};
@@ -196,19 +201,119 @@ TEST_P(EndWorkTest, AFailureIsRaisedAndTheTransactionStaysActive) {
     EXPECT_TRUE(transaction_.Active());
 }
 
+TEST_P(EndWorkTest, OnALostConnectionTheTransactionEndsNotActiveAndNothingStaysHeld) {
+    SetStatement(kDeleteStaleLogins);
+    zmiany_.Execute();
+    const FB_API_HANDLE tr = *transaction_.Handle();
+    fake_.LoseConnection();
+    fake_.ClearCalls();
+    if (GetParam().failsOnALostConnection)
+        EXPECT_THROW(transaction_.EndWork(GetParam().action), EIBInterBaseError);
+    else
+        EXPECT_NO_THROW(transaction_.EndWork(GetParam().action));
+    EXPECT_FALSE(transaction_.Active());
+    EXPECT_TRUE(fake_.Transactions().empty()) << "the client library still holds the transaction";
+    // A failed end is followed by the rollback that lets go of the library's side.
+    Names expected{GetParam().call};
+    if (GetParam().action != TARollback) expected.push_back("isc_rollback_transaction");
+    EXPECT_EQ(fake_.CallNames(), expected);
+    for (const fake::Call& call : fake_.Calls()) EXPECT_EQ(call.handle, tr);
+}
+
+TEST_P(EndWorkTest, AFailureSayingTheConnectionIsGoneEndsTheTransaction) {
+    SetStatement(kDeleteStaleLogins);
+    zmiany_.Execute();
+    fake_.FailWith(GetParam().call, {isc_network_error, isc_net_write_err});
+    if (GetParam().failsOnALostConnection)
+        EXPECT_THROW(transaction_.EndWork(GetParam().action), EIBInterBaseError);
+    else
+        EXPECT_NO_THROW(transaction_.EndWork(GetParam().action));
+    EXPECT_FALSE(transaction_.Active());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Actions, EndWorkTest,
-    testing::Values(EndCase{"rollback", TARollback, "isc_rollback_transaction", false},
-                    EndCase{"commit", TACommit, "isc_commit_transaction", false},
-                    EndCase{"rollback_retaining", TARollbackRetaining, "isc_rollback_retaining", true},
-                    EndCase{"commit_retaining", TACommitRetaining, "isc_commit_retaining", true}),
+    testing::Values(EndCase{"rollback", TARollback, "isc_rollback_transaction", false, false},
+                    EndCase{"commit", TACommit, "isc_commit_transaction", false, true},
+                    EndCase{"rollback_retaining", TARollbackRetaining, "isc_rollback_retaining", true, false},
+                    EndCase{"commit_retaining", TACommitRetaining, "isc_commit_retaining", true, true}),
     [](const testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
+
+struct TransactionLineCase {
+    const char* name;
+    std::string line;
+    bool refused;
+};
+
+class TransactionParamsTest : public StatementTest, public testing::WithParamInterface<TransactionLineCase> {};
+
+TEST_P(TransactionParamsTest, OnlyBlankAndUnnamedLinesGiveTheServersDefaultTransaction) {
+    transaction_.Params().Add(GetParam().line);
+    SetStatement(kDeleteStaleLogins);
+    if (GetParam().refused) {
+        try {
+            zmiany_.Execute();
+            FAIL() << "the transaction started";
+        } catch (const EIBClientError& e) {
+            EXPECT_EQ(e.Number(), ibceUnknownParameter);
+            EXPECT_EQ(e.Message(), "Parameter '" + GetParam().line.substr(0, GetParam().line.find('=')) +
+                                       "' is not known");
+        }
+        EXPECT_TRUE(fake_.CallsOf("isc_start_multiple").empty());
+        EXPECT_FALSE(transaction_.Active());
+        return;
+    }
+    zmiany_.Execute();
+    const auto starts = fake_.CallsOf("isc_start_multiple");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_TRUE(starts[0].nullPointer);
+    EXPECT_EQ(starts[0].bytesLength, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TransactionParamsTest,
+    testing::Values(TransactionLineCase{"option_without_equals_sign", "read_committed", true},
+                    TransactionLineCase{"option_with_its_prefix", "isc_tpb_read_committed", true},
+                    TransactionLineCase{"option_after_blanks", "  wait", true},
+                    TransactionLineCase{"named_line", "isolation=read_committed", true},
+                    TransactionLineCase{"empty_line", "", false}, TransactionLineCase{"blank_line", " \t ", false},
+                    TransactionLineCase{"empty_name", "=read_committed", false}),
+    [](const testing::TestParamInfo<TransactionLineCase>& p) { return std::string(p.param.name); });
+
+struct StatementSizeCase {
+    const char* name;
+    std::size_t lineLength;  // the text sent is the line and a carriage return and line feed
+    bool sent;
+};
+
+class StatementSizeTest : public StatementTest, public testing::WithParamInterface<StatementSizeCase> {};
+
+TEST_P(StatementSizeTest, TheTextMustFitTheSixteenBitLengthOfThePrepare) {
+    SetStatement(std::string(GetParam().lineLength, 'x'));
+    if (!GetParam().sent) {
+        ExpectClientError(ibceTextTooLong, [&] { zmiany_.Execute(); });
+        EXPECT_TRUE(fake_.CallsOf("isc_dsql_allocate_statement").empty());
+        EXPECT_TRUE(fake_.CallsOf("isc_dsql_prepare").empty());
+        EXPECT_FALSE(zmiany_.Prepared());
+        return;
+    }
+    zmiany_.Execute();
+    const auto prepares = fake_.CallsOf("isc_dsql_prepare");
+    ASSERT_EQ(prepares.size(), 1u);
+    EXPECT_EQ(prepares[0].textLength, static_cast<long>(GetParam().lineLength + 2));
+    EXPECT_EQ(prepares[0].text.size(), GetParam().lineLength + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, StatementSizeTest,
+                         testing::Values(StatementSizeCase{"of_65535_bytes", 65533, true},
+                                         StatementSizeCase{"of_65536_bytes", 65534, false}),
+                         [](const testing::TestParamInfo<StatementSizeCase>& p) { return std::string(p.param.name); });
 
 TEST_F(StatementTest, TheDatabaseOfAnActiveTransactionCannotChange) {
     SetStatement(kDeleteStaleLogins);
     zmiany_.Execute();
     TIBDatabase other(nullptr);
-    EXPECT_THROW(transaction_.SetDefaultDatabase(&other), EIBClientError);
+    ExpectClientError(ibceTransactionActive, [&] { transaction_.SetDefaultDatabase(&other); });
     EXPECT_EQ(transaction_.DefaultDatabase(), &baza_);
 }
 
@@ -216,10 +321,10 @@ TEST(StatementWithoutPartsTest, ExecuteNeedsADatabaseAndATransaction) {
     fake::FakeClient fake;
     TIBQuery query(nullptr);
     query.SQL().Add("delete from T");
-    EXPECT_THROW(query.Execute(), EIBClientError);
+    ExpectClientError(ibceDatabaseNotAssigned, [&] { query.Execute(); });
     TIBDatabase database(nullptr);
     query.SetDatabase(&database);
-    EXPECT_THROW(query.Execute(), EIBClientError);
+    ExpectClientError(ibceTransactionNotAssigned, [&] { query.Execute(); });
     EXPECT_TRUE(fake.Calls().empty());
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ExpectClientError.h"
 #include "IBErrors.h"
 #include "ParameterBlock.h"
 #include "TestBytes.h"
@@ -60,8 +61,8 @@ TEST(ParameterBlockTest, EachBlockTakesOnlyItsOwnPrefix) {
               std::string(Bytes{0x01}.Item(0x1C, "a").Item(0x1D, "b")));
     EXPECT_EQ(BuildServiceParameterBlock(Lines({"isc_spb_user_name=a", "Isc_Spb_Password=b"})),
               std::string(Bytes{0x02, 0x02}.Item(0x1C, "a").Item(0x1D, "b")));
-    EXPECT_THROW(BuildDatabaseParameterBlock(Lines({"isc_spb_user_name=a"})), EIBClientError);
-    EXPECT_THROW(BuildServiceParameterBlock(Lines({"isc_dpb_user_name=a"})), EIBClientError);
+    ExpectClientError(ibceUnknownParameter, [] { BuildDatabaseParameterBlock(Lines({"isc_spb_user_name=a"})); });
+    ExpectClientError(ibceUnknownParameter, [] { BuildServiceParameterBlock(Lines({"isc_dpb_user_name=a"})); });
 }
 
 struct RefusalCase {
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ParameterBlockTest, TheDatabaseBlockStopsAtTheShortLengthOfTheAttach) {
     // 127 items of 257 bytes and the version byte: 32640 bytes fit; one more item does not.
     EXPECT_EQ(BuildDatabaseParameterBlock(Lines(ManyLongLines(127))).size(), 32640u);
-    EXPECT_THROW(BuildDatabaseParameterBlock(Lines(ManyLongLines(128))), EIBClientError);
+    ExpectClientError(ibceParameterBlockTooLong, [] { BuildDatabaseParameterBlock(Lines(ManyLongLines(128))); });
     EXPECT_EQ(BuildServiceParameterBlock(Lines(ManyLongLines(128))).size(), 2u + 128u * 257u);
 }
 

@@ -3,6 +3,9 @@
 
 #include <unistd.h>
 
+#include <ibase.h>
+#include <iberror.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -229,7 +232,7 @@ TEST(ServerServiceTest, TheOnlineRequestAdmitsUsersAgain) {
     service->SetActive(false);
 }
 
-TEST(ServerServiceTest, ARefusedRequestDropsTheAttachment) {
+TEST(ServerServiceTest, ARefusedRequestKeepsTheAttachmentForTheNextRequests) {
     REQUIRE_SERVER();
     testsupport::TestDatabase db;
     auto service = Service(db.FilePath());
@@ -240,11 +243,15 @@ TEST(ServerServiceTest, ARefusedRequestDropsTheAttachment) {
         FAIL() << "an online database was brought online";
     } catch (const EIBInterBaseError& e) {
         EXPECT_NE(e.Message().find("shutdown mode is invalid"), std::string::npos) << e.Message();
+        EXPECT_EQ(e.IBErrorCode(), isc_bad_shutdown_mode);
     }
-    EXPECT_FALSE(service->Active());
-    service->SetActive(false);
-    service->SetActive(true);
     EXPECT_TRUE(service->Active());
+    service->RequestShutdown(0, 0);
+    EXPECT_TRUE(db.IsShutDown()) << db.Attributes();
+    service->RequestOnline();
+    EXPECT_FALSE(db.IsShutDown()) << db.Attributes();
+    EXPECT_NO_THROW(service->SetActive(false));
+    EXPECT_FALSE(service->Active());
 }
 
 TEST(ServerServiceTest, ARequestWhileDetachedFailsAndLeavesItDetached) {

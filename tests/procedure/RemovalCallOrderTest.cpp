@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ibase.h>
+#include <iberror.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -92,8 +95,7 @@ struct FailurePoint {
     bool transactionActive;
     // Whether the online request went out over a live service attachment.
     bool onlineOverLiveHandle;
-    // A refused start request drops the service handle without a detach, and a failed detach
-    // leaves the library's attachment as it was: either way the fake still holds it.
+    // A failed detach leaves the library's attachment as it was: the fake still holds it.
     bool serviceLeftInLibrary = false;
 };
 
@@ -125,15 +127,123 @@ INSTANTIATE_TEST_SUITE_P(
         FailurePoint{"WrongPassword", "isc_attach_database", 1, {kFailure}, false, false, false},
         FailurePoint{"InfoRead", "isc_database_info", 2, {kFailure}, true, false, false},
         FailurePoint{"ServiceAttach", "isc_service_attach", 1, {kFailure}, true, false, false},
-        FailurePoint{"ShutdownRefused", "isc_service_start", 1, {kFailure}, true, false, false, true},
+        FailurePoint{"ShutdownRefused", "isc_service_start", 1, {kFailure}, true, false, true},
         FailurePoint{"ReconnectRefused", "isc_attach_database", 2, {kFailure}, false, false, true},
         FailurePoint{"StatementFails", "isc_dsql_execute", 1, {kFailure}, true, true, true},
         FailurePoint{"CommitFails", "isc_commit_retaining", 1, {kFailure}, true, true, true},
         FailurePoint{"LastCloseFails", "isc_detach_database", 2, {kFailure}, true, false, true},
-        FailurePoint{"OnlineFailsAfterSuccess", "isc_service_start", 2, {kSuccess, kFailure}, false, false, true, true},
+        FailurePoint{"OnlineFailsAfterSuccess", "isc_service_start", 2, {kSuccess, kFailure}, false, false, true},
         FailurePoint{"DetachFailsAfterSuccess", "isc_service_detach", 1, {kSuccess, kFailure}, false, false, true,
                      true}),
     [](const ::testing::TestParamInfo<FailurePoint>& row) { return std::string(row.param.name); });
+
+// The calls of a run that succeeds, from the first attach to the service detach.
+const std::vector<std::string> kSuccessfulRun = {
+    "isc_attach_database", "isc_database_info", "isc_database_info", "isc_database_info",
+    "isc_service_attach", "isc_service_start",
+    "isc_detach_database", "isc_attach_database", "isc_database_info",
+    "isc_start_multiple", "isc_dsql_allocate_statement", "isc_dsql_prepare", "isc_dsql_execute",
+    "isc_commit_retaining", "isc_commit_transaction", "isc_dsql_free_statement", "isc_detach_database",
+    "isc_service_start", "isc_service_detach"};
+
+TEST_F(RemovalCallOrderTest, ADatabaseLeftShutDownIsBroughtOnlineOverTheSameAttachment) {
+    // The server refuses to shut down a database that is shut down already.
+    fake_.FailWith("isc_service_start", {isc_bad_shutdown_mode});
+
+    Start();
+
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kFailure});
+    EXPECT_TRUE(app_.exceptions.empty());
+    const auto names = fake_.CallNames();
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()),
+              (std::vector<std::string>{"isc_service_start", "isc_service_start", "isc_service_detach"}));
+    const auto attach = fake_.CallsOf("isc_service_attach");
+    ASSERT_EQ(attach.size(), 1u);
+    const auto starts = fake_.CallsOf("isc_service_start");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0].bytes, StartBuffer(0x07, {0, 0, 0, 0}));
+    EXPECT_EQ(starts[1].bytes, StartBuffer(0x6C, {0x00, 0x02, 0, 0}));
+    const FB_API_HANDLE service = fake_.CallsOf("isc_service_detach").at(0).handle;
+    EXPECT_NE(service, 0u);
+    EXPECT_EQ(starts[0].handle, service);
+    EXPECT_EQ(starts[1].handle, service) << "the online request went over another attachment";
+    EXPECT_FALSE(window_->ConfigService->Active());
+    EXPECT_TRUE(fake_.Services().empty());
+
+    // The next run starts detached and runs normally.
+    fake_.ClearCalls();
+    app_.boxes.clear();
+    Start();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(fake_.CallNames()[0], "isc_detach_database") << "the left connection is closed first";
+}
+
+// Where a run loses every connection, as a server restart would.
+struct LossPoint {
+    const char* name;
+    const char* afterFunction;  // the connection breaks right after the first call of this
+    bool atSuccessBox;          // … or while the success box shows
+    std::vector<std::string> boxes;
+};
+
+class RemovalLossTest : public RemovalCallOrderTest, public ::testing::WithParamInterface<LossPoint> {};
+
+TEST_P(RemovalLossTest, TheRunEndsWithoutTheExceptionDisplayAndTheNextRunSucceeds) {
+    const LossPoint& point = GetParam();
+    bool lost = false;
+    const auto lose = [&] {
+        if (lost) return;
+        lost = true;
+        fake_.LoseConnection();
+    };
+    if (point.afterFunction)
+        fake_.afterCall = [&](const fake::Call& call, bool) {
+            if (call.function == point.afterFunction) lose();
+        };
+    if (point.atSuccessBox)
+        app_.whileShown = [&](const std::string& text) {
+            if (text == kSuccess) lose();
+        };
+
+    Start();
+
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(BoxTexts(), point.boxes);
+    EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
+    EXPECT_FALSE(window_->ConfigService->Active());
+    EXPECT_FALSE(window_->Transaction->Active());
+    EXPECT_TRUE(fake_.Services().empty()) << "the lost service attachment is still held";
+    EXPECT_TRUE(fake_.Transactions().empty()) << "the lost transaction is still held";
+
+    fake_.afterCall = nullptr;
+    app_.whileShown = nullptr;
+    app_.boxes.clear();
+    fake_.ClearCalls();
+    Start();
+
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
+    EXPECT_TRUE(app_.exceptions.empty());
+    std::vector<std::string> names = fake_.CallNames();
+    // A connection left open by the failed run is closed first; its calls go to the library,
+    // which lets go of what the cut left behind.
+    while (!names.empty() && names.front() != "isc_attach_database") names.erase(names.begin());
+    EXPECT_EQ(names, kSuccessfulRun);
+    EXPECT_TRUE(fake_.Attachments().empty());
+    EXPECT_TRUE(fake_.Transactions().empty());
+    EXPECT_TRUE(fake_.Statements().empty());
+    EXPECT_TRUE(fake_.Services().empty());
+    EXPECT_TRUE(fake_.LostHandles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, RemovalLossTest,
+    ::testing::Values(
+        // The reconnection gets through, the online request does not.
+        LossPoint{"AfterTheShutdown", "isc_service_start", false, {kSuccess, kFailure}},
+        LossPoint{"DuringTheDelete", "isc_dsql_prepare", false, {kFailure}},
+        LossPoint{"WhileTheSuccessBoxShows", nullptr, true, {kSuccess, kFailure}}),
+    [](const ::testing::TestParamInfo<LossPoint>& row) { return std::string(row.param.name); });
 
 TEST_F(RemovalCallOrderTest, UncommittedDeletionIsRolledBackAndKeptActive) {
     fake_.Fail("isc_commit_retaining", {"deadlock"});

@@ -9,7 +9,7 @@
 #include "IBDatabase.h"
 #include "IBDatabaseInfo.h"
 #include "IBErrors.h"
-#include "LoginTable.h"
+#include "LoginRows.h"
 #include "ServerFixture.h"
 #include "StartFixture.h"
 
@@ -19,19 +19,6 @@ using testsupport::TestDatabase;
 namespace {
 
 using namespace procedure_test;
-
-// Login rows of every age around the 181.44 s threshold, named after what must become of them.
-const std::string kLoginTable = std::string(testsupport::kCreateLoginTable) + R"(;
-insert into WWW_USERS_LOGIN values ('stale-one-day', current_timestamp - 1);
-insert into WWW_USERS_LOGIN values ('stale-200s', current_timestamp - 200e0/86400);
-insert into WWW_USERS_LOGIN values ('kept-170s', current_timestamp - 170e0/86400);
-insert into WWW_USERS_LOGIN values ('kept-later', current_timestamp + 1);
-insert into WWW_USERS_LOGIN values ('kept-null', null);
-)";
-
-std::string RemainingLogins(const TestDatabase& db) {
-    return db.QueryScalar("select cast(list(LOGIN, ',') as varchar(4000)) from (select LOGIN from WWW_USERS_LOGIN order by LOGIN);");
-}
 
 std::vector<std::string> Lines(const TStringList& list) { return list.Lines(); }
 

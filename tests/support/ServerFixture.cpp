@@ -61,6 +61,10 @@ ProcessResult Isql(const std::string& database, const std::string& script,
 
 std::optional<std::string> SysdbaPassword() { return credentials::SysdbaPassword(); }
 
+ProcessResult RunToolAsSysdba(const std::vector<std::string>& arguments) {
+    return RunProcess(arguments, ToolEnvironment());
+}
+
 bool InCi() {
     const char* ci = std::getenv("CI");
     return ci && std::string(ci) == "true";

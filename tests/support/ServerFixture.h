@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -16,6 +17,10 @@ bool InCi();
 
 // Why the server tests cannot run here, or nothing when they can.
 std::optional<std::string> ServerUnavailableReason();
+
+// Runs one of Firebird's tools with SYSDBA's credentials in its environment only.
+struct ProcessResult;
+ProcessResult RunToolAsSysdba(const std::vector<std::string>& arguments);
 
 // Fails with `what` when the command does not succeed.
 std::string IsqlOrThrow(const std::string& database, const std::string& script);

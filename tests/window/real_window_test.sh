@@ -9,6 +9,8 @@ title=${title%%.*}
 mkdir -p "$artifacts"
 
 . "$(dirname "$0")/x11-session.sh"
+. "$(dirname "$0")/x11-boxes.sh"
+command -v setxkbmap >/dev/null || skip "setxkbmap is not installed (scripts/lib.sh TEST_PACKAGES)"
 start_x11_session
 
 # --- The window, as the window manager sees it.
@@ -21,6 +23,9 @@ if window=$(wait_window "$caption"); then
     [[ $name == *"= \"$caption\""* ]] && pass "_NET_WM_NAME" || fail "_NET_WM_NAME is $name"
     wmname=$(xprop -id "$window" WM_NAME)
     [[ $wmname == *"\"$caption\""* ]] && pass "WM_NAME" || fail "WM_NAME is $wmname"
+    # What task bars that label entries by icon name show: the application's title.
+    iconname=$(text_property "$window" _NET_WM_ICON_NAME)
+    [ "$iconname" = "\"$title\"" ] && pass "_NET_WM_ICON_NAME is the title" || fail "_NET_WM_ICON_NAME is $iconname"
 
     info=$(xwininfo -id "$window")
     width=$(awk '/^  Width:/ {print $2}' <<<"$info")
@@ -59,6 +64,99 @@ if window=$(wait_window "$caption"); then
     wmctrl -i -c "$window"
     wait_exit "$app"
     [ "$code" = 0 ] && pass "closed by the window manager, exit code 0" || fail "after the close: exit code $code"
+else
+    fail "no window with the caption"
+    kill "$app" 2>/dev/null
+fi
+
+# --- The boxes, and the keys that the password box takes. The settings point at a port where
+# nothing listens, so that START fails at once without a server.
+settings=$work/config/TXL/ZN.reg
+write_settings() {
+    mkdir -p "$(dirname "$settings")"
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n%s\r\n' "$1" >"$settings"
+}
+
+# A box of the procedure: both names empty, no name drawn by the window manager, no icon on its
+# OK button nor anywhere else in it.
+check_untitled_box() {
+    local box=$1 what=$2 image=$artifacts/$3.png property value warm
+    capture_drawn "$box" "$image" || fail "$what: not drawn"
+    for property in WM_NAME _NET_WM_NAME _NET_WM_VISIBLE_NAME; do
+        value=$(text_property "$box" "$property")
+        [ "$value" = '""' ] && pass "$what: $property empty" || fail "$what: $property is $value"
+    done
+    warm=$(warm_pixels "$image")
+    [ "$warm" = 0 ] && pass "$what: no icon" || fail "$what: $warm pixels of an icon in $image"
+}
+
+# Presses START from the password box and prints the box that comes up.
+start_from_password_box() {
+    xdotool key Tab Return
+    wait_box "$app" "$window"
+}
+
+# Dismisses box $1 with Enter, leaving the focus on START.
+dismiss() {
+    xdotool key Return
+    wait_gone "$1" || fail "box $1 still shown after Enter"
+}
+
+setxkbmap -layout pl || skip "the Polish keyboard map cannot be set"
+write_settings '"Sciezka"="127.0.0.1/1:/nonexistent/usuwanie.fdb"'
+XDG_CONFIG_HOME=$work/config "$program" >"$work/boxes.log" 2>&1 &
+app=$!
+if window=$(wait_window "$caption"); then
+    xdotool windowactivate --sync "$window"
+    # Alt, Shift+Alt and Super with letters type nothing: START asks for the password.
+    xdotool key alt+s alt+z shift+alt+s super+s
+    if request=$(start_from_password_box); then
+        check_untitled_box "$request" "password request" password-request
+        request_height=$(window_height "$request")
+        dismiss "$request"
+    else
+        fail "no box after START"
+    fi
+
+    # AltGr+A types "ą": START now runs and fails, and the failure message has two lines.
+    xdotool key shift+Tab keydown ISO_Level3_Shift key a keyup ISO_Level3_Shift
+    if failure=$(start_from_password_box); then
+        check_untitled_box "$failure" "failure message" failure-message
+        failure_height=$(window_height "$failure")
+        [ "${request_height:-0}" -lt "$failure_height" ] \
+            && pass "the Alt keys typed nothing (password request), AltGr+A typed a character (failure message)" \
+            || fail "first box $request_height high, second $failure_height: expected the password request, then the failure message"
+        dismiss "$failure"
+    else
+        fail "no box after START"
+    fi
+
+    # A number in the settings stops START in the exception display: the title as its caption,
+    # its error icon, and no icon on its button.
+    write_settings '"Sciezka"=dword:00000001'
+    xdotool key Return
+    if display=$(wait_box "$app" "$window"); then
+        image=$artifacts/exception-display.png
+        capture_drawn "$display" "$image" || fail "exception display: not drawn"
+        for property in WM_NAME _NET_WM_NAME _NET_WM_VISIBLE_NAME; do
+            value=$(text_property "$display" "$property")
+            [ "$value" = "\"$title\"" ] && pass "exception display: $property is $value" \
+                || fail "exception display: $property is $value"
+        done
+        read -r width height < <(identify -format '%w %h' "$image")
+        convert "$image" -crop "$((width / 2))x$((height / 2))+$((width / 2))+$((height / 2))" +repage "$work/button-corner.png"
+        icon=$(warm_pixels "$image"); corner=$(warm_pixels "$work/button-corner.png")
+        [ "$icon" -gt 100 ] && pass "exception display: its error icon ($icon pixels)" || fail "exception display: no error icon"
+        [ "$corner" = 0 ] && pass "exception display: no icon on the OK button" \
+            || fail "exception display: $corner pixels of an icon around the OK button"
+        dismiss "$display"
+    else
+        fail "no exception display after START"
+    fi
+
+    wmctrl -i -c "$window"
+    wait_exit "$app"
+    [ "$code" = 0 ] && pass "closed after the boxes, exit code 0" || fail "after the boxes: exit code $code"
 else
     fail "no window with the caption"
     kill "$app" 2>/dev/null

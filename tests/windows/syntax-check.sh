@@ -12,7 +12,7 @@ fi
 # Only Firebird's own header: the rest of /usr/include is Linux's.
 include=$(mktemp -d)
 trap 'rm -rf "$include"' EXIT
-cp /usr/include/ibase.h "$include/"
+cp /usr/include/ibase.h /usr/include/iberror.h "$include/"
 
 posix_only=" RegFile.cpp RegistryPosix.cpp TextCasePosix.cpp "
 files=()

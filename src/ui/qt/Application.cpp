@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
@@ -11,6 +12,7 @@
 #include "Forms.h"
 #include "MainIcon.h"
 #include "WindowLayer.h"
+#include "X11WindowNames.h"
 
 using ui_detail::ToQString;
 
@@ -55,6 +57,9 @@ int ShowBox(const std::string& text, const std::string& caption, QMessageBox::Ic
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    // Windows' boxes have plain text buttons, whatever icons the desktop's style would add.
+    for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
+    if (caption.empty()) ui_detail::KeepEmptyTitleEmpty(box);
     const int pressed = box.exec();
     if (active) active->activateWindow();
     if (focused) focused->setFocus(Qt::ActiveWindowFocusReason);

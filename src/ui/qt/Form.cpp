@@ -231,6 +231,11 @@ void TForm::ApplyLayout() {
 
 void TForm::Show() {
     ApplyTabOrder(*this);
+    // Task bars that label their entries by icon name show the application's title, as the
+    // application's own entry does on Windows; the title bar keeps the caption.
+    if (TApplication* application = Application(); application && application->MainForm() == this) {
+        impl_->widget->setWindowIconText(ToQString(application->Title()));
+    }
     impl_->widget->show();
     impl_->widget->raise();
     impl_->widget->activateWindow();

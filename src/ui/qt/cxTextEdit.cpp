@@ -1,3 +1,4 @@
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProxyStyle>
 
@@ -19,8 +20,22 @@ public:
     char mask = '\0';
 };
 
+// A key pressed with Alt or the logo key (Super, Meta) held is a command, not text: a Windows
+// edit box types nothing for it. AltGr is neither, so the characters it types still come in.
+class TextEditWidget : public QLineEdit {
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool command = (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) != 0;
+        if (command && !event->text().isEmpty() && event->text().front().isPrint()) {
+            event->ignore();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
 struct EditImpl : TControl::Impl {
-    EditImpl() : TControl::Impl(std::make_unique<QLineEdit>()), style(std::make_unique<MaskStyle>()) {
+    EditImpl() : TControl::Impl(std::make_unique<TextEditWidget>()), style(std::make_unique<MaskStyle>()) {
         Edit().setStyle(style.get());
     }
     ~EditImpl() override { Edit().setStyle(nullptr); }

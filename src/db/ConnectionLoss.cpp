@@ -1,0 +1,50 @@
+#include "ConnectionLoss.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include <ibase.h>
+#include <iberror.h>
+
+static_assert(isc_network_error == 335544721L);
+static_assert(isc_net_read_err == 335544726L && isc_net_write_err == 335544727L);
+static_assert(isc_lost_db_connection == 335544741L && isc_conn_lost == 335544648L);
+static_assert(isc_att_shutdown == 335544856L && isc_net_server_shutdown == 335544971L);
+static_assert(isc_bad_db_handle == 335544324L && isc_bad_trans_handle == 335544332L);
+static_assert(isc_bad_svc_handle == 335544559L);
+
+namespace {
+
+constexpr ISC_STATUS kLost[] = {
+    // The connection broke: "Unable to complete network request", "Error reading data from the
+    // connection", "Error writing data to the connection", "connection lost to database", and
+    // the named-pipe transport's "Connection lost to pipe server".
+    isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection, isc_conn_lost,
+    // The server ended the attachment: "connection shutdown" (a forced shutdown of the
+    // database), "server is shutdown".
+    isc_att_shutdown, isc_net_server_shutdown,
+    // The client library has already let go of the handle.
+    isc_bad_db_handle, isc_bad_trans_handle, isc_bad_svc_handle,
+};
+
+bool IsLost(ISC_STATUS code) noexcept { return std::find(std::begin(kLost), std::end(kLost), code) != std::end(kLost); }
+
+}  // namespace
+
+bool ConnectionLost(const ISC_STATUS* status) noexcept {
+    if (!status || status[0] != isc_arg_gds || status[1] == 0) return false;
+    std::size_t i = 0;
+    while (i + 1 < ISC_STATUS_LENGTH && status[i] != isc_arg_end) {
+        const ISC_STATUS kind = status[i];
+        if (kind == isc_arg_gds && IsLost(status[i + 1])) return true;
+        i += kind == isc_arg_cstring ? 3 : 2;  // a counted string: kind, length, pointer
+    }
+    return false;
+}
+
+bool ConnectionLost(const std::vector<ISC_STATUS>& status) noexcept {
+    if (status.size() < 2) return false;
+    ISC_STATUS_ARRAY copy{};
+    std::copy_n(status.begin(), std::min<std::size_t>(status.size(), ISC_STATUS_LENGTH - 1), copy);
+    return ConnectionLost(copy);
+}

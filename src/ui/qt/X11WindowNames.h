@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace ui_detail {
+
+// Keeps the names that the window manager shows for `window` empty while its title is empty.
+// Qt's X11 backend writes the application's name instead of an empty title; this writes the
+// empty names back each time the window is made or shown. Elsewhere than X11 it does nothing.
+void KeepEmptyTitleEmpty(QWidget& window);
+
+}  // namespace ui_detail

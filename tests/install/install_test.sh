@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs a build into a folder of its own (DESTDIR) and checks what a desktop needs to offer
+# the program in its menu. Usage: install_test.sh BUILD_DIR ICON_SOURCE
+set -u
+build=$1
+icon_source=$2
+caption='Usuwanie nieaktywnych użytkowników'
+
+failures=0
+fail() { printf 'FAIL: %s\n' "$*" >&2; failures=$((failures + 1)); }
+pass() { printf 'ok: %s\n' "$*"; }
+skip() {
+    if [ "${CI:-}" = true ]; then printf 'FAIL (CI): %s\n' "$*" >&2; exit 1; fi
+    printf 'SKIP: %s\n' "$*"; exit 77
+}
+for tool in desktop-file-validate identify compare; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/lib.sh TEST_PACKAGES)"
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+DESTDIR=$work/root cmake --install "$build" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "cmake --install"; exit 1; }
+prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+root=$work/root$prefix
+
+program=$root/bin/usuwanie
+entry=$root/share/applications/usuwanie.desktop
+icon=$root/share/icons/hicolor/32x32/apps/usuwanie.png
+installed=$(cd "$work/root" && find . -type f | sort)
+expected=$(printf '%s\n' "$program" "$entry" "$icon" | sed "s|^$work/root|.|" | sort)
+[ "$installed" = "$expected" ] && pass "installs the program, its menu entry and its icon, nothing else" \
+    || fail "installed files: $installed"
+
+[ -x "$program" ] && cmp -s "$program" "$build/usuwanie" && pass "the program is the one built" \
+    || fail "$program is missing or differs from $build/usuwanie"
+
+if [ -f "$entry" ]; then
+    report=$(desktop-file-validate "$entry" 2>&1) && [ -z "$report" ] && pass "the menu entry is valid" \
+        || fail "desktop-file-validate: $report"
+    key() { sed -n "s/^$1=//p" "$entry"; }
+    [ "$(key Name)" = "$caption" ] && pass "named after the caption" || fail "Name=$(key Name)"
+    [ "$(key Type)" = Application ] && pass "an application" || fail "Type=$(key Type)"
+    [ "$(key Exec)" = "$prefix/bin/usuwanie" ] && pass "starts the installed program, no arguments" \
+        || fail "Exec=$(key Exec), the program is $prefix/bin/usuwanie"
+    [ "$(key Icon)" = usuwanie ] && pass "names the installed icon" || fail "Icon=$(key Icon)"
+fi
+
+if [ -f "$icon" ]; then
+    [ "$(identify -format '%m %wx%h' "$icon")" = "PNG 32x32" ] && pass "icon: PNG, 32 x 32" \
+        || fail "icon: $(identify -format '%m %wx%h' "$icon")"
+    differing=$(compare -metric AE "$icon" "$icon_source" null: 2>&1)
+    [ "$differing" = 0 ] && pass "icon: the window's own image, pixel for pixel" \
+        || fail "icon: $differing pixels differ from $icon_source"
+fi
+
+[ "$failures" = 0 ] || { printf '%d check(s) failed\n' "$failures" >&2; exit 1; }
