@@ -144,9 +144,9 @@ void TIBControlService::ServiceStart() {
 }
 
 void TIBConfigService::RequestShutdown(int mode, std::int32_t wait) {
-    const int tag = mode == 0   ? isc_spb_prp_shutdown_db
-                    : mode == 1 ? isc_spb_prp_deny_new_transactions
-                                : isc_spb_prp_deny_new_attachments;
+    const int tag = mode == kForcedShutdown        ? isc_spb_prp_shutdown_db
+                    : mode == kDenyNewTransactions ? isc_spb_prp_deny_new_transactions
+                                                   : isc_spb_prp_deny_new_attachments;
     StartProperties(static_cast<unsigned char>(tag), wait);
 }
 

@@ -189,7 +189,7 @@ TEST(ServerServiceTest, AForcedShutdownEndsOtherAttachmentsAndAdmitsANewSysdba) 
     auto service = Service(db.FilePath());
     service->SetServerName("any host name at all");
     service->SetActive(true);
-    service->RequestShutdown(0, 0);
+    service->RequestShutdown(TIBConfigService::kForcedShutdown, 0);
     EXPECT_TRUE(service->Active());
 
     EXPECT_TRUE(WaitFor([&] { return !Answers(*other); })) << "the other attachment was not ended";
@@ -222,7 +222,7 @@ TEST(ServerServiceTest, TheOnlineRequestAdmitsUsersAgain) {
 
     auto service = Service(db.FilePath());
     service->SetActive(true);
-    service->RequestShutdown(0, 0);
+    service->RequestShutdown(TIBConfigService::kForcedShutdown, 0);
     ASSERT_TRUE(WaitFor([&] { return db.IsShutDown(); }));
     EXPECT_FALSE(user.CanAttach(db));
 
@@ -246,7 +246,7 @@ TEST(ServerServiceTest, ARefusedRequestKeepsTheAttachmentForTheNextRequests) {
         EXPECT_EQ(e.IBErrorCode(), isc_bad_shutdown_mode);
     }
     EXPECT_TRUE(service->Active());
-    service->RequestShutdown(0, 0);
+    service->RequestShutdown(TIBConfigService::kForcedShutdown, 0);
     EXPECT_TRUE(db.IsShutDown()) << db.Attributes();
     service->RequestOnline();
     EXPECT_FALSE(db.IsShutDown()) << db.Attributes();
@@ -258,7 +258,7 @@ TEST(ServerServiceTest, ARequestWhileDetachedFailsAndLeavesItDetached) {
     REQUIRE_SERVER();
     testsupport::TestDatabase db;
     auto service = Service(db.FilePath());
-    EXPECT_THROW(service->RequestShutdown(0, 0), EIBInterBaseError);
+    EXPECT_THROW(service->RequestShutdown(TIBConfigService::kForcedShutdown, 0), EIBInterBaseError);
     EXPECT_FALSE(service->Active());
     EXPECT_FALSE(db.IsShutDown());
 }
