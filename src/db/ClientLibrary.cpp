@@ -1,5 +1,7 @@
 #include "ClientLibrary.h"
 
+#include <string_view>
+
 #include "IBErrors.h"
 #include "PlatformNames.h"
 #include "SharedLibrary.h"
@@ -18,10 +20,17 @@ LoadedLibrary Load(const std::string& libraryName) {
     loaded.library = SharedLibrary::Open(libraryName);
     if (!loaded.library) throw EIBClientError(ibceLibraryNotFound);
 #define USUWANIE_FB_RESOLVE(name)                                                              \
-    loaded.api.name = reinterpret_cast<decltype(&::name)>(loaded.library.Symbol(#name));       \
-    if (!loaded.api.name) throw EIBClientError(ibceEntryPointMissing, #name);
+    loaded.api.name = reinterpret_cast<decltype(&::name)>(loaded.library.Symbol(#name));
     USUWANIE_FB_ENTRY_POINTS(USUWANIE_FB_RESOLVE)
 #undef USUWANIE_FB_RESOLVE
+    // fb_interpret stays the first choice; an old client's gds32.dll has only isc_interprete.
+    if (!loaded.api.fb_interpret)
+        loaded.api.isc_interprete = reinterpret_cast<IscInterprete>(loaded.library.Symbol("isc_interprete"));
+#define USUWANIE_FB_REQUIRE(name)                                                              \
+    if (!loaded.api.name && !(#name == std::string_view("fb_interpret") && loaded.api.isc_interprete)) \
+        throw EIBClientError(ibceEntryPointMissing, #name);
+    USUWANIE_FB_ENTRY_POINTS(USUWANIE_FB_REQUIRE)
+#undef USUWANIE_FB_REQUIRE
     return loaded;
 }
 

@@ -23,10 +23,16 @@
     X(fb_interpret)                 \
     X(isc_sqlcode)
 
+// isc_interprete, the older form of fb_interpret: it takes no buffer size and moves a
+// non-const cursor. Old clients (an InterBase-era gds32.dll) export only this one.
+using IscInterprete = ISC_LONG(ISC_EXPORT*)(ISC_SCHAR*, ISC_STATUS**);
+
 struct FbClientApi {
 #define USUWANIE_FB_DECLARE(name) decltype(&::name) name = nullptr;
     USUWANIE_FB_ENTRY_POINTS(USUWANIE_FB_DECLARE)
 #undef USUWANIE_FB_DECLARE
+    // Set only when the library lacks fb_interpret; the status texts then come from here.
+    IscInterprete isc_interprete = nullptr;
 };
 
 // One entry of the transaction existence block of isc_start_multiple.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ClientLibrary.h"
+#include "ClientText.h"
 #include "ConnectionLoss.h"
 #include "IBErrors.h"
 #include "IBTransaction.h"
@@ -67,15 +68,16 @@ void TIBDatabase::Attach() {
     // There is no login dialog: with LoginPrompt set, the open is cancelled as the dialog's
     // cancel button would.
     if (loginPrompt_) throw EIBClientError(ibceOperationCancelled);
-    if (databaseName_.size() > static_cast<std::size_t>(std::numeric_limits<short>::max()))
+    const std::string name = ToClientText(databaseName_, "database name");
+    if (name.size() > static_cast<std::size_t>(std::numeric_limits<short>::max()))
         throw EIBClientError(ibceTextTooLong, "database name");
     if (paramsChanged_) {
-        dpb_ = BuildDatabaseParameterBlock(params_);
+        dpb_ = BuildDatabaseParameterBlock(ToClientLines(params_));
         paramsChanged_ = false;
     }
 
     ISC_STATUS_ARRAY status{};
-    api_.isc_attach_database(status, static_cast<short>(databaseName_.size()), databaseName_.data(),
+    api_.isc_attach_database(status, static_cast<short>(name.size()), name.data(),
                              &handle_, static_cast<short>(dpb_.size()), dpb_.data());
     if (StatusFailed(status)) {
         handle_ = 0;

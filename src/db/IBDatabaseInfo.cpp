@@ -1,6 +1,7 @@
 #include "IBDatabaseInfo.h"
 
 #include "ClientLibrary.h"
+#include "ClientText.h"
 #include "IBErrors.h"
 #include "LittleEndian.h"
 
@@ -37,9 +38,9 @@ void TIBDatabaseInfo::SetDatabase(TIBDatabase* database) {
     if (database_) database_->AddClient(this);
 }
 
-std::string TIBDatabaseInfo::ReadFileName() { return ReadDatabaseId(api_, database_).fileName; }
+std::string TIBDatabaseInfo::ReadFileName() { return FromClientText(ReadDatabaseId(api_, database_).fileName); }
 
-std::string TIBDatabaseInfo::ReadSiteName() { return ReadDatabaseId(api_, database_).siteName; }
+std::string TIBDatabaseInfo::ReadSiteName() { return FromClientText(ReadDatabaseId(api_, database_).siteName); }
 
 DatabaseId ParseDatabaseIdAnswer(const char* answer, std::size_t size) {
     // The strings are read at their fixed places: byte 4 holds the file name's length n, the

@@ -1,5 +1,8 @@
 #include "IBErrors.h"
 
+#include <algorithm>
+
+#include "ClientText.h"
 #include "PlatformNames.h"
 
 namespace {
@@ -61,6 +64,8 @@ std::string ClientErrorText(TIBClientError number, const std::string& detail) {
         case ibceTransactionNotAssigned: return "Transaction not assigned";
         case ibceTransactionActive:
             return "Cannot perform operation -- the transaction is active";
+        case ibceCharacterNotInCodePage:
+            return Substitute("The %s holds a character that the system's code page cannot hold", detail);
     }
     return "Unknown client error";
 }
@@ -72,22 +77,39 @@ EIBInterBaseError::EIBInterBaseError(std::string message, long sqlCode, std::vec
     : EIBError(std::move(message), sqlCode, status.size() > 1 ? static_cast<long>(status[1]) : 0),
       status_(std::move(status)) {}
 
+namespace {
+
+// The text of the status item at `cursor` into `buffer`, moving the cursor past the item.
+ISC_LONG Interpret(const FbClientApi& api, std::vector<ISC_SCHAR>& buffer, const ISC_STATUS** cursor) {
+    if (!api.fb_interpret) {
+        // isc_interprete has no buffer size: the buffer is one that no message of the library fills.
+        buffer.resize(std::max<std::size_t>(buffer.size(), 4096));
+        // It only reads the vector, whatever its signature says.
+        auto* moving = const_cast<ISC_STATUS*>(*cursor);
+        const ISC_LONG length = api.isc_interprete(buffer.data(), &moving);
+        *cursor = moving;
+        return length;
+    }
+    const ISC_STATUS* start = *cursor;
+    ISC_LONG length = api.fb_interpret(buffer.data(), static_cast<unsigned>(buffer.size()), cursor);
+    // A text that filled the buffer may have been cut: grow it and read the same item again.
+    while (length > 0 && static_cast<std::size_t>(length) + 1 >= buffer.size() && buffer.size() < (1u << 20)) {
+        buffer.resize(buffer.size() * 4);
+        *cursor = start;
+        length = api.fb_interpret(buffer.data(), static_cast<unsigned>(buffer.size()), cursor);
+    }
+    return length;
+}
+
+}  // namespace
+
 std::string StatusMessage(const FbClientApi& api, const ISC_STATUS* status) {
     std::string message;
     std::vector<ISC_SCHAR> buffer(512);
     const ISC_STATUS* cursor = status;
-    for (;;) {
-        const ISC_STATUS* start = cursor;
-        ISC_LONG length = api.fb_interpret(buffer.data(), static_cast<unsigned>(buffer.size()), &cursor);
-        if (length <= 0) break;
-        // A text that filled the buffer may have been cut: grow it and read the same item again.
-        while (static_cast<std::size_t>(length) + 1 >= buffer.size() && buffer.size() < (1u << 20)) {
-            buffer.resize(buffer.size() * 4);
-            cursor = start;
-            length = api.fb_interpret(buffer.data(), static_cast<unsigned>(buffer.size()), &cursor);
-        }
+    for (ISC_LONG length; (length = Interpret(api, buffer, &cursor)) > 0;) {
         if (!message.empty() && message.back() != '\n') message += "\r\n";
-        message.append(buffer.data(), static_cast<std::size_t>(length));
+        message += FromClientText(std::string_view(buffer.data(), static_cast<std::size_t>(length)));
     }
     if (!message.empty() && message.back() == '.') message.pop_back();
     return message;

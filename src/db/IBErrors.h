@@ -44,6 +44,7 @@ enum TIBClientError : int {
     ibceDatabaseNotAssigned = 207,
     ibceTransactionNotAssigned = 208,
     ibceTransactionActive = 209,
+    ibceCharacterNotInCodePage = 210,
 };
 
 // A component's own check failed before the client library was called.

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "ClientLibrary.h"
+#include "ClientText.h"
 #include "IBErrors.h"
 
 static_assert(SQLDA_VERSION1 == 1);
@@ -47,7 +48,7 @@ void TIBQuery::Execute() {
 }
 
 void TIBQuery::Prepare() {
-    const std::string text = sql_.Text();
+    const std::string text = ToClientText(sql_.Text(), "statement text");
     if (text.size() > std::numeric_limits<unsigned short>::max())
         throw EIBClientError(ibceTextTooLong, "statement text");
 

@@ -10,6 +10,7 @@
 #include <iberror.h>
 
 #include "ClientLibrary.h"
+#include "ClientText.h"
 #include "ConnectionLoss.h"
 #include "IBErrors.h"
 #include "ParameterBlock.h"
@@ -86,10 +87,10 @@ void TIBCustomService::DoAttach() {
     // There is no login dialog to ask for credentials: the attach is cancelled.
     if (loginPrompt_) throw EIBClientError(ibceOperationCancelled);
     if (paramsChanged_) {
-        spb_ = BuildServiceParameterBlock(params_);
+        spb_ = BuildServiceParameterBlock(ToClientLines(params_));
         paramsChanged_ = false;
     }
-    const std::string name = ServiceManagerName();
+    const std::string name = ToClientText(ServiceManagerName(), "service manager name");
     if (name.size() > kMaxServiceLength) throw EIBClientError(ibceTextTooLong, "service manager name");
 
     ISC_STATUS_ARRAY status{};
@@ -153,16 +154,17 @@ void TIBConfigService::RequestShutdown(int mode, std::int32_t wait) {
 void TIBConfigService::RequestOnline() { StartProperties(isc_spb_options, isc_spb_prp_db_online); }
 
 void TIBConfigService::StartProperties(unsigned char tag, std::int32_t value) {
-    if (databaseName_.size() > std::numeric_limits<std::uint16_t>::max())
+    const std::string name = ToClientText(databaseName_, "database name");
+    if (name.size() > std::numeric_limits<std::uint16_t>::max())
         throw EIBClientError(ibceTextTooLong, "database name");
     std::string& buffer = StartBuffer();
     buffer.assign(1, static_cast<char>(isc_action_svc_properties));
-    if (!databaseName_.empty()) {
-        const auto length = static_cast<std::uint16_t>(databaseName_.size());
+    if (!name.empty()) {
+        const auto length = static_cast<std::uint16_t>(name.size());
         buffer += static_cast<char>(isc_spb_dbname);
         buffer += static_cast<char>(length & 0xFF);
         buffer += static_cast<char>(length >> 8);
-        buffer += databaseName_;
+        buffer += name;
     }
     const auto bits = static_cast<std::uint32_t>(value);
     buffer += static_cast<char>(tag);

@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
-// Base of every failure the program reports itself. The message is 8-bit text in the
-// system's narrow encoding.
+// Base of every failure the program reports itself. The message is UTF-8, as every text
+// inside the program.
 class Exception : public std::exception {
 public:
     explicit Exception(std::string message) : message_(std::move(message)) {}

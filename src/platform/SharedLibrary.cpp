@@ -1,15 +1,45 @@
 #include "SharedLibrary.h"
 
+#include "AnsiText.h"
 #include "WindowsApi.h"
 
 #ifndef _WIN32
 #include <dlfcn.h>
 #endif
 
+#ifdef _WIN32
+namespace {
+
+// Takes the current folder out of the DLL search, against a planted DLL; the program's folder,
+// the system folders and PATH stay. Any DLL folder set does that on Windows, and the empty one
+// is the documented way; Wine searches the current folder for the empty one all the same, so
+// the folder set is the program's own, which is searched first anyway.
+void LeaveCurrentFolderOutOfTheSearch() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            path.clear();
+            break;
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const std::size_t slash = path.find_last_of(L"\\/");
+    ::SetDllDirectoryW(slash == std::wstring::npos ? L"" : path.substr(0, slash).c_str());
+}
+
+}  // namespace
+#endif
+
 SharedLibrary SharedLibrary::Open(const std::string& name, std::string* error) {
     SharedLibrary library;
 #ifdef _WIN32
-    void* handle = reinterpret_cast<void*>(::LoadLibraryA(name.c_str()));
+    LeaveCurrentFolderOutOfTheSearch();
+    void* handle = reinterpret_cast<void*>(::LoadLibraryW(platform::WideFromUtf8(name).c_str()));
     if (!handle && error) *error = "LoadLibrary failed with error " + std::to_string(::GetLastError());
 #else
     void* handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -34,6 +34,22 @@ FbClientApi TextApi() {
     return api;
 }
 
+// An old client's isc_interprete: no buffer size, a cursor that is not const.
+ISC_LONG ISC_EXPORT InterpretOld(ISC_SCHAR* buffer, ISC_STATUS** cursor) {
+    const ISC_STATUS* at = *cursor;
+    const ISC_LONG length = Interpret(buffer, 4096, &at);
+    *cursor = const_cast<ISC_STATUS*>(at);
+    return length;
+}
+
+// A library without fb_interpret, whose texts come from isc_interprete.
+FbClientApi OldTextApi() {
+    FbClientApi api;
+    api.isc_interprete = InterpretOld;
+    api.isc_sqlcode = SqlCode;
+    return api;
+}
+
 std::vector<ISC_STATUS> StatusFor(std::size_t count) {
     std::vector<ISC_STATUS> status;
     for (std::size_t i = 1; i <= count; ++i) {
@@ -57,6 +73,7 @@ TEST_P(StatusMessageTest, JoinsTheLibraryTextsLineByLine) {
     g_texts = GetParam().texts;
     const std::vector<ISC_STATUS> status = StatusFor(g_texts.size());
     EXPECT_EQ(StatusMessage(TextApi(), status.data()), GetParam().expected);
+    EXPECT_EQ(StatusMessage(OldTextApi(), status.data()), GetParam().expected) << "through isc_interprete";
 }
 
 INSTANTIATE_TEST_SUITE_P(

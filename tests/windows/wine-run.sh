@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs one Windows program under Wine in the environment of wine-env.sh; CTest's emulator for
+# the cross build. Usage: wine-run.sh STATE_DIR PROGRAM.exe [ARGUMENTS...]
+# With USUWANIE_WINE_CODEPAGE=1250 in the environment the program sees a Polish Windows.
+set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
+state=$1
+shift
+wine_env_prepare "$state"
+case "${USUWANIE_WINE_CODEPAGE:-}" in
+    "") ;;
+    1250) wine_env_polish ;;
+    *) echo "wine-run: code page ${USUWANIE_WINE_CODEPAGE} is not prepared" >&2; exit 1 ;;
+esac
+exec "$WINE" "$@"
