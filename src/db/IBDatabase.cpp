@@ -79,10 +79,7 @@ void TIBDatabase::Attach() {
     ISC_STATUS_ARRAY status{};
     api_.isc_attach_database(status, static_cast<short>(name.size()), name.data(),
                              &handle_, static_cast<short>(dpb_.size()), dpb_.data());
-    if (StatusFailed(status)) {
-        handle_ = 0;
-        RaiseStatus(api_, status);
-    }
+    CheckStatusClearing(api_, status, handle_);
     ReadDialect();
 }
 
