@@ -27,7 +27,7 @@ using namespace std::chrono_literals;
 
 using testsupport::kDeleteStaleLogins;
 
-const std::string kLoginTable = std::string(testsupport::kCreateLoginTable) + ";\n" +
+const std::string kLoginTable = std::string(testsupport::kCreateLoginTable) + "\n"
     "commit;\n"
     "insert into WWW_USERS_LOGIN values ('stale-one-day', current_timestamp - 1);\n"
     "insert into WWW_USERS_LOGIN values ('stale-864s', current_timestamp - 0.01);\n"
