@@ -30,7 +30,7 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
     firebird3.0-server firebird3.0-utils firebird-dev
     qt6-base-dev libgl-dev libxcb1-dev libgtest-dev libgmock-dev)
 TEST_PACKAGES=(xvfb xauth x11-utils xdotool imagemagick util-linux openbox wmctrl
-    x11-xkb-utils desktop-file-utils)
+    x11-xkb-utils desktop-file-utils python3)
 # The Windows programs: cross compilers, and Wine with a Polish locale for their tests.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     g++-mingw-w64-i686-posix binutils-mingw-w64-i686

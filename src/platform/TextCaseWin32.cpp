@@ -1,40 +1,25 @@
-#include "TextCase.h"
-
-#include <string>
+#include "TextCaseMapping.h"
 
 #include "WindowsApi.h"
 
-namespace {
-
-std::wstring Widen(std::string_view text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-    return wide;
-}
-
-std::string Narrow(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
-    return narrow;
-}
-
-}  // namespace
-
-std::string LowerCaseUtf8(std::string_view text) {
-    const std::wstring wide = Widen(text);
-    if (wide.empty()) return std::string(text);
-    const int size = static_cast<int>(wide.size());
-    const int length = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, wide.data(), size, nullptr, 0, nullptr,
+char32_t LowerCodePoint(char32_t code) noexcept {
+    // One code point as UTF-16: one unit, or a surrogate pair above the basic plane.
+    wchar_t units[2];
+    int count = 1;
+    if (code < 0x10000) {
+        units[0] = static_cast<wchar_t>(code);
+    } else {
+        const char32_t offset = code - 0x10000;
+        units[0] = static_cast<wchar_t>(0xD800 + (offset >> 10));
+        units[1] = static_cast<wchar_t>(0xDC00 + (offset & 0x3FF));
+        count = 2;
+    }
+    wchar_t lowered[2];
+    const int length = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, units, count, lowered, 2, nullptr,
                                      nullptr, 0);
-    if (length <= 0) return std::string(text);
-    std::wstring lowered(static_cast<std::size_t>(length), L'\0');
-    LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, wide.data(), size, lowered.data(), length, nullptr, nullptr,
-                  0);
-    return Narrow(lowered);
+    if (length == 1) return static_cast<char32_t>(static_cast<unsigned short>(lowered[0]));
+    if (length == 2 && lowered[0] >= 0xD800 && lowered[0] < 0xDC00)
+        return 0x10000 + ((static_cast<char32_t>(lowered[0]) - 0xD800) << 10) +
+               (static_cast<char32_t>(lowered[1]) - 0xDC00);
+    return code;
 }

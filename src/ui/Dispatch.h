@@ -13,6 +13,7 @@ namespace ui_detail {
 // exception display and never reaches the toolkit.
 template <class Handler>
 void Dispatch(TApplication* application, Handler&& handler) noexcept {
+    const TApplication::HandlerScope scope(application);
     try {
         std::forward<Handler>(handler)();
     } catch (...) {

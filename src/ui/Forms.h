@@ -8,6 +8,7 @@
 #include "Component.h"
 #include "Exception.h"
 #include "Graphics.h"
+#include "TerminationRule.h"
 
 class TApplication;
 
@@ -118,10 +119,11 @@ private:
 // reach it. Create one, before any form, on the thread that runs the loop.
 class TApplication : public TComponent {
 public:
-    // Takes nothing from the command line.
+    // Takes nothing from the command line. Made before any other thread, it takes the requests
+    // to end the program (see RequestTermination).
     TApplication();
     // Hands `argc` and `argv`, which must outlive the object, to Qt (for tools and tests that
-    // pass Qt's own options).
+    // pass Qt's own options). The requests to end the program act as the system's default.
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
@@ -158,6 +160,25 @@ public:
     // as an Exception with an empty message. Never throws.
     void HandleException(const std::exception_ptr& failure) noexcept;
 
+    // The session or the user asks the program to end (on Linux: SIGTERM, SIGINT or SIGHUP). The
+    // box that shows is answered OK, and so is every later box, at once, so that a run in
+    // progress finishes its steps; the main form closes as soon as no event handler of the
+    // program's own runs.
+    void RequestTermination() noexcept;
+    bool TerminationRequested() const noexcept { return termination_.Requested(); }
+
+    // For the backends: marks the run of one event handler of the program's own.
+    class HandlerScope {
+    public:
+        explicit HandlerScope(TApplication* application) noexcept;
+        ~HandlerScope();
+        HandlerScope(const HandlerScope&) = delete;
+        HandlerScope& operator=(const HandlerScope&) = delete;
+
+    private:
+        TApplication* application_;
+    };
+
     // The executable's file name without its folder, cut before the first ".", every character
     // after the first in lower case.
     static std::string TitleFromExeName(const std::string& path);
@@ -170,8 +191,12 @@ private:
     friend class TForm;
 
     void Start(int& argc, char** argv);
+    // The backend's part of a termination request: the boxes that show are answered OK.
+    void DismissShownBoxes() noexcept;
+    void CloseMainFormWhenDue() noexcept;
 
     std::unique_ptr<Impl> impl_;
+    ui_rules::TerminationRule termination_;
     TForm* mainForm_ = nullptr;
     std::string title_;
     bool terminated_ = false;

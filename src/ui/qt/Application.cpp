@@ -4,13 +4,17 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "Forms.h"
 #include "MainIcon.h"
+#include "TerminationSignals.h"
 #include "WindowLayer.h"
 #include "X11WindowNames.h"
 
@@ -45,22 +49,24 @@ std::string ProgramPath() {
     return error ? std::string("usuwanie") : self.string();
 }
 
-// A box modal to the whole application; afterwards the window that was active and its
-// focused control get the focus back.
-int ShowBox(const std::string& text, const std::string& caption, QMessageBox::Icon icon,
-            QMessageBox::StandardButtons buttons) {
+// A box modal to the whole application, listed in `shown` while it shows; afterwards the
+// window that was active and its focused control get the focus back.
+int ShowBox(std::vector<QPointer<QMessageBox>>& shown, const std::string& text, const std::string& caption,
+            QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) {
     QPointer<QWidget> active = QApplication::activeWindow();
     QPointer<QWidget> focused = QApplication::focusWidget();
-    QString shown = ToQString(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(icon, ToQString(caption), shown, buttons, active);
+    QString message = ToQString(text);
+    message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(icon, ToQString(caption), message, buttons, active);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     // Windows' boxes have plain text buttons, whatever icons the desktop's style would add.
     for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
     if (caption.empty()) ui_detail::KeepEmptyTitleEmpty(box);
+    shown.emplace_back(&box);
     const int pressed = box.exec();
+    shown.erase(std::remove(shown.begin(), shown.end(), &box), shown.end());
     if (active) active->activateWindow();
     if (focused) focused->setFocus(Qt::ActiveWindowFocusReason);
     return pressed;
@@ -81,11 +87,19 @@ struct TApplication::Impl {
     std::string programPath = ProgramPath();
     int argc = 1;
     char* argv[2] = {programPath.data(), nullptr};
+    bool takeTerminationSignals = false;
+    // Made before the Qt application, whose threads must inherit the signal block.
+    std::unique_ptr<TerminationSignals> terminationSignals;
     std::unique_ptr<QApplication> ownApplication;
+    std::unique_ptr<QSocketNotifier> terminationNotifier;
+    std::vector<QPointer<QMessageBox>> shownBoxes;
     bool running = false;
 };
 
-TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>()) { Start(impl_->argc, impl_->argv); }
+TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>()) {
+    impl_->takeTerminationSignals = true;
+    Start(impl_->argc, impl_->argv);
+}
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(std::make_unique<Impl>()) {
     Start(argc, argv);
@@ -94,9 +108,18 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(
 // Uses the Qt application that already runs (a Qt test's, say), else makes one.
 void TApplication::Start(int& argc, char** argv) {
     if (!QCoreApplication::instance()) {
+        // Only where no other thread runs yet can the signals be kept from every thread.
+        if (impl_->takeTerminationSignals) impl_->terminationSignals = std::make_unique<TerminationSignals>();
         impl_->ownApplication = std::make_unique<GuardedApplication>(argc, argv, *this);
         // Only closing the main form ends the program, not the last box that closes.
         QApplication::setQuitOnLastWindowClosed(false);
+        if (const int descriptor = impl_->terminationSignals ? impl_->terminationSignals->Descriptor() : -1;
+            descriptor >= 0) {
+            impl_->terminationNotifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+            QObject::connect(impl_->terminationNotifier.get(), &QSocketNotifier::activated, [this] {
+                if (impl_->terminationSignals->Take()) RequestTermination();
+            });
+        }
     }
     title_ = TitleFromExeName(impl_->programPath);
     if (impl_->ownApplication) QCoreApplication::setApplicationName(ToQString(title_));
@@ -124,6 +147,7 @@ void TApplication::Terminate() {
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
+    if (termination_.AnswersBoxesAtOnce()) return IDOK;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (flags & 0x0F) {
         case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
@@ -139,9 +163,24 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
         case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
         default: break;
     }
-    return ToResult(ShowBox(text, caption, icon, buttons));
+    termination_.BoxShown();
+    const int pressed = ShowBox(impl_->shownBoxes, text, caption, icon, buttons);
+    termination_.BoxClosed();
+    CloseMainFormWhenDue();
+    return ToResult(pressed);
 }
 
 void TApplication::ShowException(const Exception& failure) {
-    ShowBox(ExceptionDisplayText(failure.Message()), title_, QMessageBox::Critical, QMessageBox::Ok);
+    if (termination_.AnswersBoxesAtOnce()) return;
+    termination_.BoxShown();
+    ShowBox(impl_->shownBoxes, ExceptionDisplayText(failure.Message()), title_, QMessageBox::Critical,
+            QMessageBox::Ok);
+    termination_.BoxClosed();
+    CloseMainFormWhenDue();
+}
+
+void TApplication::DismissShownBoxes() noexcept {
+    for (const QPointer<QMessageBox>& box : impl_->shownBoxes) {
+        if (box) box->done(QMessageBox::Ok);
+    }
 }

@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# The real program on a virtual X display, against the local Firebird server: SIGTERM, SIGINT and
+# SIGHUP end it as Zamknij does, with exit code 0, also after a START (when the client library
+# would take SIGTERM for itself), while the success box shows and while a client call blocks,
+# when the run must still bring the database back online.
+# Usage: termination_signals_test.sh PROGRAM
+program=$1
+caption='Usuwanie nieaktywnych użytkowników'
+
+. "$(dirname "$0")/x11-session.sh"
+for tool in isql-fb fbstat fbsvcmgr python3; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/lib.sh BUILD_PACKAGES, TEST_PACKAGES)"
+done
+
+# The SYSDBA password as the other server tests take it; never printed, never in an argument.
+password=${USUWANIE_TEST_SYSDBA_PASSWORD:-}
+if [ -z "$password" ] && [ -r /etc/firebird/3.0/SYSDBA.password ]; then
+    password=$(sed -n 's/^ISC_PASSWORD=[[:space:]]*//p' /etc/firebird/3.0/SYSDBA.password | head -1)
+    password=${password%"${password##*[![:space:]]}"}
+    case $password in \"*\" | \'*\') password=${password:1:${#password}-2} ;; esac
+fi
+[ -n "$password" ] || skip "no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD or install /etc/firebird/3.0/SYSDBA.password"
+(exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null || skip "no Firebird server answers on 127.0.0.1:3050"
+
+# The tools get the credentials in their environment; the program under test never does.
+unset ISC_USER ISC_PASSWORD
+isql() { ISC_USER=SYSDBA ISC_PASSWORD=$password isql-fb -q -b -m "$@"; }
+attributes() { ISC_USER=SYSDBA ISC_PASSWORD=$password fbstat -h "$1" | sed -n 's/^[[:space:]]*Attributes[[:space:]]*//p'; }
+shut_down() { [[ $(attributes "$1") == *maintenance* || $(attributes "$1") == *shutdown* ]]; }
+bring_online() {
+    ISC_USER=SYSDBA ISC_PASSWORD=$password fbsvcmgr localhost:service_mgr action_properties dbname "$1" \
+        prp_db_online >/dev/null 2>&1
+}
+rows() { isql "localhost:$1" <<<"set heading off; select count(*) from WWW_USERS_LOGIN where $2;" | tr -d '[:space:]'; }
+
+databases=()
+drop_databases() {
+    local db pid
+    # A program left running by a failed check would hold its attachment.
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    for db in "${databases[@]}"; do
+        bring_online "$db"
+        isql "localhost:$db" <<<'drop database;' >/dev/null 2>&1 || rm -f "$db"
+    done
+}
+trap 'drop_databases; cleanup' EXIT
+start_x11_session
+
+# A database of this test's own with two stale and two fresh logins, in $db.
+make_database() {
+    db="/var/lib/firebird/3.0/data/usuwanie_signals_$$_${#databases[@]}.fdb"
+    isql <<EOF >>"$work/isql.log" 2>&1 || return 1
+create database 'localhost:$db';
+create table WWW_USERS_LOGIN (ID integer, LAST_TIME timestamp);
+insert into WWW_USERS_LOGIN values (1, current_timestamp - 2);
+insert into WWW_USERS_LOGIN values (2, current_timestamp - 0.01);
+insert into WWW_USERS_LOGIN values (3, current_timestamp);
+insert into WWW_USERS_LOGIN values (4, current_timestamp + 1);
+commit;
+EOF
+    databases+=("$db")
+}
+
+# A shell's background job starts with SIGINT ignored; a desktop session starts programs with
+# every signal at its default, as this does.
+session_launcher=(python3 -c 'import os, signal, sys
+for number in signal.valid_signals():
+    try:
+        signal.signal(number, signal.SIG_DFL)
+    except (OSError, ValueError):
+        pass
+os.execv(sys.argv[1], sys.argv[1:])')
+launcher=("${session_launcher[@]}")
+
+# Starts the program with a settings folder of its own pointing at database $1 (none: no
+# settings), through the server $2 (default localhost); sets $app and $window.
+runs=0
+start_program() {
+    runs=$((runs + 1))
+    local config="$work/config-$runs"
+    mkdir -p -m 0700 "$config/TXL"
+    if [ -n "${1:-}" ]; then
+        printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"Sciezka"="%s:%s"\r\n' \
+            "${2:-localhost}" "$1" >"$config/TXL/ZN.reg"
+        chmod 0600 "$config/TXL/ZN.reg"
+    fi
+    XDG_CONFIG_HOME=$config "${launcher[@]}" "$program" >>"$work/program.log" 2>&1 &
+    app=$!
+    pids+=("$app")
+    window=$(wait_window "$caption") || { fail "no window with the caption"; kill "$app"; return 1; }
+}
+
+# Types the password into the password box and presses START from the keyboard.
+press_start() {
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    sleep 0.2
+    printf '%s' "$password" | xdotool type --file -
+    xdotool key Tab Return
+}
+
+# The program's visible windows other than its main window: its boxes, found by process, since
+# their caption is empty.
+boxes() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window"; }
+
+# Waits up to 20 s for the one box of a run and prints its id.
+wait_box() {
+    local id
+    for _ in $(seq 200); do
+        id=$(boxes | head -1)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# --- No run: each signal closes the window, exit code 0.
+for signal in TERM INT HUP; do
+    start_program || continue
+    kill -s "$signal" "$app"
+    wait_exit "$app"
+    [ "$code" = 0 ] && pass "SIG$signal with no run: exit code 0" || fail "SIG$signal with no run: exit code $code"
+done
+
+# --- Started with SIGHUP ignored (nohup): it stays ignored; SIGTERM still ends the program.
+launcher=(nohup)
+if start_program; then
+    kill -HUP "$app"
+    sleep 0.5
+    kill -0 "$app" 2>/dev/null && pass "SIGHUP ignored at the start stays ignored" \
+        || fail "SIGHUP ended a program started with nohup"
+    kill -TERM "$app"
+    wait_exit "$app"
+    [ "$code" = 0 ] && pass "then SIGTERM: exit code 0" || fail "SIGTERM after an ignored SIGHUP: exit code $code"
+fi
+launcher=("${session_launcher[@]}")
+
+# --- SIGTERM after a completed START: the client library's own handling no longer comes first.
+if make_database; then
+    if start_program "$db"; then
+        press_start
+        if box=$(wait_box); then
+            xdotool windowactivate --sync "$box" key Return >/dev/null 2>&1
+            for _ in $(seq 100); do [ -z "$(boxes)" ] && break; sleep 0.1; done
+            [ -z "$(boxes)" ] || fail "the box is still there after Return"
+            [ "$(rows "$db" 'ID in (1, 2)')" = 0 ] && pass "the first START removed the stale rows" \
+                || fail "stale rows after the first START: $(rows "$db" 'ID in (1, 2)')"
+            kill -TERM "$app"
+            wait_exit "$app"
+            [ "$code" = 0 ] && pass "SIGTERM after a completed START: exit code 0" \
+                || fail "SIGTERM after a completed START: exit code $code"
+        else
+            fail "no box after the first START"
+            kill "$app"
+        fi
+    fi
+else
+    fail "could not make a test database"
+fi
+
+# --- SIGTERM while the success box shows: the run finishes, the database goes back online.
+if make_database; then
+    if start_program "$db"; then
+        press_start
+        if box=$(wait_box); then
+            shut_down "$db" && pass "shut down while the success box shows ($(attributes "$db"))" \
+                || fail "not shut down while the box shows: the box is not the success box ($(attributes "$db"))"
+            kill -TERM "$app"
+            wait_exit "$app"
+            [ "$code" = 0 ] && pass "SIGTERM while the success box shows: exit code 0" \
+                || fail "SIGTERM while the success box shows: exit code $code"
+            shut_down "$db" && fail "the database stayed shut down ($(attributes "$db"))" \
+                || pass "the database is online again"
+            [ "$(rows "$db" 'ID in (1, 2)')" = 0 ] && [ "$(rows "$db" 'ID in (3, 4)')" = 2 ] \
+                && pass "stale rows gone, fresh rows kept" \
+                || fail "rows left: stale $(rows "$db" 'ID in (1, 2)'), fresh $(rows "$db" 'ID in (3, 4)')"
+        else
+            fail "no box after START"
+            kill "$app"
+        fi
+    fi
+else
+    fail "could not make a test database"
+fi
+
+# --- SIGTERM while the first client call of a START blocks (a relay holds its connection): taken
+# when the loop runs again, which is the success box's, so the run still finishes its steps.
+if make_database; then
+    python3 "$(dirname "$0")/held_relay.py" "$work/relay.port" "$work/relay.log" "$work/relay.open" &
+    pids+=($!)
+    for _ in $(seq 50); do [ -s "$work/relay.port" ] && break; sleep 0.1; done
+    if [ ! -s "$work/relay.port" ]; then
+        fail "the relay did not start"
+    elif start_program "$db" "127.0.0.1/$(cat "$work/relay.port")"; then
+        press_start
+        for _ in $(seq 100); do [ -s "$work/relay.log" ] && break; sleep 0.1; done
+        if [ -s "$work/relay.log" ]; then
+            kill -TERM "$app"
+            sleep 0.3
+            kill -0 "$app" 2>/dev/null && pass "still running while its connection is held" \
+                || fail "ended while the client library call blocked"
+            touch "$work/relay.open"
+            wait_exit "$app"
+            [ "$code" = 0 ] && pass "SIGTERM during a blocking call: exit code 0 once the call returned" \
+                || fail "SIGTERM during a blocking call: exit code $code"
+            shut_down "$db" && fail "the database stayed shut down ($(attributes "$db"))" \
+                || pass "the database is online"
+            [ "$(rows "$db" 'ID in (1, 2)')" = 0 ] && [ "$(rows "$db" 'ID in (3, 4)')" = 2 ] \
+                && pass "the run finished: stale rows gone, fresh rows kept" \
+                || fail "rows left: stale $(rows "$db" 'ID in (1, 2)'), fresh $(rows "$db" 'ID in (3, 4)')"
+        else
+            fail "the program never connected through the relay"
+            kill "$app"
+        fi
+    fi
+else
+    fail "could not make a test database"
+fi
+
+[ "$failures" = 0 ] || { printf '%d check(s) failed\n' "$failures" >&2; cat "$work/program.log" >&2; exit 1; }
