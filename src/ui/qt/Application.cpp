@@ -9,11 +9,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "Forms.h"
 #include "MainIcon.h"
+#include "ProgramPath.h"
 #include "TerminationSignals.h"
 #include "WindowLayer.h"
 #include "X11WindowNames.h"
@@ -44,9 +44,8 @@ private:
 // The program's own file, for the title and as Qt's one argument, so that no command line
 // changes anything.
 std::string ProgramPath() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string("usuwanie") : self.string();
+    const std::filesystem::path self = platform::ProgramPath();
+    return self.empty() ? std::string("usuwanie") : self.string();
 }
 
 // A box modal to the whole application, listed in `shown` while it shows; afterwards the
