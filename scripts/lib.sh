@@ -36,6 +36,8 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     g++-mingw-w64-i686-posix binutils-mingw-w64-i686
     wine wine64 fonts-wine locales)
 BENCH_PACKAGES=(gnuplot-nox time python3)
+# The asan preset and the fuzz targets: clang with its sanitizer and libFuzzer run-times.
+SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 server_answers() {
     (exec 3<>"/dev/tcp/127.0.0.1/$FIREBIRD_PORT") 2>/dev/null

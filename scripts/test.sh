@@ -8,12 +8,20 @@ cd "$(dirname "$0")/.."
 # The client library would add these to every block that lacks credentials and hide faults.
 unset ISC_USER ISC_PASSWORD
 
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" \
+    "${SANITIZER_PACKAGES[@]}"
 ensure_firebird_running
 
 cmake --preset ci >/dev/null
 cmake --build --preset ci
 ctest --preset ci -j "$(nproc)"
+
+log "the suite under the address, leak and undefined-behaviour sanitizers"
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan -j "$(nproc)"
+
+scripts/fuzz.sh build/asan "${FUZZ_SECONDS:-20}"
 
 log "Windows build, tests under Wine"
 cmake --preset windows >/dev/null
@@ -22,6 +30,7 @@ ctest --preset windows -j "$(nproc)"
 # 32-bit: built only, there is no 32-bit Wine here to run it.
 cmake --preset windows-x86 >/dev/null
 cmake --build --preset windows-x86
+
 if [ -x bench/run ]; then
     log "benchmark smoke run"
     bench/run --quick

@@ -1,7 +1,9 @@
 #include "RegFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <map>
 #include <optional>
 
 #include "TextTrim.h"
@@ -21,6 +23,12 @@ constexpr std::string_view kRegedit4Header = "REGEDIT4";
 enum class HexText { Utf16Le, Narrow };
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string AsciiUpperCase(std::string_view text) {
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(), AsciiUpper);
+    return upper;
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -43,27 +51,59 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
-std::optional<std::string> Utf16LeToUtf8(std::string_view bytes) {
-    if (bytes.size() % 2 != 0) return std::nullopt;
+// Decodes UTF-16LE, appending to `out`. Returns where the first fault lies (an unpaired
+// surrogate, or half a unit at the end), with `out` holding the text before it; npos when the
+// whole text is sound.
+std::size_t DecodeUtf16Le(std::string_view bytes, std::string& out) {
     auto unitAt = [&bytes](std::size_t i) {
         return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) |
                static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
     };
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+    out.reserve(out.size() + bytes.size() / 2);
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
         std::uint32_t code = unitAt(i);
         if (code >= 0xD800 && code <= 0xDBFF) {
-            if (bytes.size() - i < 4) return std::nullopt;
+            if (bytes.size() - i < 4) return i;
             std::uint32_t low = unitAt(i + 2);
-            if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+            if (low < 0xDC00 || low > 0xDFFF) return i;
             code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
             i += 2;
         } else if (code >= 0xDC00 && code <= 0xDFFF) {
-            return std::nullopt;
+            return i;
         }
         AppendUtf8(out, code);
     }
+    return i == bytes.size() ? std::string_view::npos : i;
+}
+
+std::optional<std::string> Utf16LeToUtf8(std::string_view bytes) {
+    std::string out;
+    if (DecodeUtf16Le(bytes, out) != std::string_view::npos) return std::nullopt;
     return out;
+}
+
+// A whole file in UTF-16LE (the byte-order mark already taken off) as UTF-8 text. A fault is
+// reported on the line where it lies.
+std::string Utf16LeFileToUtf8(std::string_view bytes) {
+    std::string text;
+    const std::size_t fault = DecodeUtf16Le(bytes, text);
+    if (fault == std::string_view::npos) return text;
+    const int line = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    throw ERegFileSyntax(line, fault + 1 == bytes.size() ? "the UTF-16LE file ends in the middle of a character"
+                                                         : "the line is not UTF-16LE text: a lone surrogate");
+}
+
+// A name or text from the file as a message quotes it: cut after 64 characters, so that a
+// huge line never fills a message box.
+std::string Excerpt(std::string_view text) {
+    constexpr std::size_t kShownCharacters = 64;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
+        if (characters++ == kShownCharacters) return std::string(text.substr(0, i)) + "\u2026";
+    }
+    return std::string(text);
 }
 
 std::optional<std::uint32_t> ParseHexNumber(std::string_view digits, std::size_t maxDigits) {
@@ -188,7 +228,7 @@ private:
             std::size_t comma = list.find(',');
             std::string_view item = Trim(list.substr(0, comma));
             std::optional<std::uint32_t> byte = ParseHexNumber(item, 2);
-            if (!byte) Fail("'" + std::string(item) + "' is not a byte of two hexadecimal digits");
+            if (!byte) Fail("'" + Excerpt(item) + "' is not a byte of two hexadecimal digits");
             bytes.push_back(static_cast<char>(static_cast<unsigned char>(*byte)));
             if (comma == std::string_view::npos) return bytes;
             list.remove_prefix(comma + 1);
@@ -201,18 +241,25 @@ private:
     std::size_t pos_ = 0;
 };
 
-std::string Shown(const RegFileValue& value) { return value.name.empty() ? "@" : "\"" + value.name + "\""; }
+std::string Shown(const RegFileValue& value) { return value.name.empty() ? "@" : "\"" + Excerpt(value.name) + "\""; }
 
 }  // namespace
 
 std::vector<RegFileValue> ParseRegFile(std::string_view text, std::string_view keyName) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    else if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
-        throw ERegFileSyntax(1, "the file is UTF-16 text, not UTF-8");
+    std::string decoded;
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    } else if (text.starts_with("\xFF\xFE")) {  // regedit's own export
+        decoded = Utf16LeFileToUtf8(text.substr(2));
+        text = decoded;
+    } else if (text.starts_with("\xFE\xFF")) {
+        throw ERegFileSyntax(1, "the file is big-endian UTF-16 text; only UTF-8 and UTF-16LE are read");
+    }
 
     LineReader lines(text);
     HexText hexText = HexText::Utf16Le;
     std::vector<RegFileValue> values;
+    std::map<std::string, int> lineOfName;  // by the name in upper case
     std::string_view physical;
     while (lines.Next(physical)) {
         const int start = lines.Number();
@@ -237,13 +284,15 @@ std::vector<RegFileValue> ParseRegFile(std::string_view text, std::string_view k
             if (logical.back() != ']') throw ERegFileSyntax(start, "the key line does not end with ]");
             std::string_view name = std::string_view(logical).substr(1, logical.size() - 2);
             if (!EqualsNoCase(name, keyName))
-                throw ERegFileSyntax(start, "the key line names [" + std::string(name) + "], not this file's [" +
-                                                std::string(keyName) + "]");
+                throw ERegFileSyntax(start, "the key line names [" + Excerpt(name) + "], not this file's [" +
+                                                Excerpt(keyName) + "]");
         } else if (logical.front() == '"' || logical.front() == '@') {
             RegFileValue value = ValueLineParser(logical, start, hexText).Parse();
-            if (const RegFileValue* earlier = FindRegFileValue(values, value.name))
+            // A map, not a search of the values so far: a file of many short lines stays quick.
+            const auto [earlier, added] = lineOfName.emplace(AsciiUpperCase(value.name), start);
+            if (!added)
                 throw ERegFileSyntax(start, "the value " + Shown(value) + " was already given on line " +
-                                                std::to_string(earlier->line));
+                                                std::to_string(earlier->second));
             values.push_back(std::move(value));
         } else {
             throw ERegFileSyntax(start, "neither a header, a key, a value nor a comment");

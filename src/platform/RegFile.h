@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Registry.h"
 
-// The text of one key's settings file, in regedit's export syntax (UTF-8):
+// The text of one key's settings file, in regedit's export syntax: UTF-8 (a byte-order mark
+// is skipped), or UTF-16LE after its byte-order mark, as regedit exports by default.
 //
 //   Windows Registry Editor Version 5.00        (or REGEDIT4, or no header)
 //   [HKEY_CURRENT_USER\SOFTWARE\TXL\ZN]          (optional; no other key)
@@ -40,8 +42,12 @@ private:
     std::string reason_;
 };
 
+// The largest settings file the store reads; a key of a few values needs far less.
+inline constexpr std::size_t kMaxRegFileSize = std::size_t{1} << 20;
+
 // Parses a whole file. `keyName` is the full name that a key line must give, in any case,
-// such as "HKEY_CURRENT_USER\SOFTWARE\TXL\ZN". Throws ERegFileSyntax at the first fault.
+// such as "HKEY_CURRENT_USER\SOFTWARE\TXL\ZN". Throws ERegFileSyntax at the first fault; a
+// name or text that its reason quotes is cut after 64 characters.
 std::vector<RegFileValue> ParseRegFile(std::string_view text, std::string_view keyName);
 
 // The value called `name`, compared without regard to case; null when there is none.

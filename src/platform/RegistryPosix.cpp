@@ -63,7 +63,8 @@ private:
                              "': " + std::generic_category().message(error));
 }
 
-// The whole file, or nothing when it no longer exists.
+// The whole file, or nothing when it no longer exists. A file larger than kMaxRegFileSize is
+// refused before more of it is read.
 std::optional<std::string> ReadWholeFile(const fs::path& file) {
     FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0) {
@@ -80,6 +81,8 @@ std::optional<std::string> ReadWholeFile(const fs::path& file) {
             ThrowUnreadable(file, errno);
         }
         text.append(buffer, static_cast<std::size_t>(count));
+        if (text.size() > platform::kMaxRegFileSize)
+            throw ERegistryException("The settings file '" + file.string() + "' is larger than 1 MiB and is not read");
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -30,6 +32,31 @@ std::string Bytes(std::initializer_list<int> bytes) {
     for (int b : bytes) out.push_back(static_cast<char>(b));
     return out;
 }
+
+// UTF-8 text as UTF-16LE bytes, the form regedit exports.
+std::string Utf16Le(std::string_view utf8) {
+    std::string out;
+    auto unit = [&out](std::uint32_t u) {
+        out.push_back(static_cast<char>(u & 0xFF));
+        out.push_back(static_cast<char>(u >> 8));
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        std::uint32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
+        for (std::size_t k = 1; k < length; ++k) code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+        if (code >= 0x10000) {
+            unit(0xD800 + ((code - 0x10000) >> 10));
+            unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            unit(code);
+        }
+        i += length;
+    }
+    return out;
+}
+
+const std::string kUtf16Bom = "\xFF\xFE";
 
 const WellFormed kWellFormed[] = {
     {"StringWithEscapesAndCrLf",
@@ -73,6 +100,13 @@ const WellFormed kWellFormed[] = {
     {"BlanksAroundEquals", "\"A\" = \"1\"\n@\t=dword:2\n", {{"A", REG_SZ, "1"}, {"", REG_DWORD, Bytes({2, 0, 0, 0})}}},
     {"EmptyFile", "", {}},
     {"HeaderOnly", "REGEDIT4", {}},
+    {"Utf16LeAsRegeditExportsIt",
+     kUtf16Bom + Utf16Le("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"
+                         "\"Sciezka\"=\"localhost:/dane/zażółć\xF0\x9F\x98\x80.fdb\"\r\n"
+                         "\"Inna\"=hex(2):41,00,00,00\r\n\r\n"),
+     {{"Sciezka", REG_SZ, "localhost:/dane/zażółć\xF0\x9F\x98\x80.fdb"}, {"Inna", REG_EXPAND_SZ, Bytes({'A', 0})}}},
+    {"Utf16LeWithoutLineEnds", kUtf16Bom + Utf16Le("\"A\"=\"1\""), {{"A", REG_SZ, "1"}}},
+    {"Utf16LeByteOrderMarkOnly", kUtf16Bom, {}},
 };
 
 class RegFileWellFormed : public ::testing::TestWithParam<WellFormed> {};
@@ -128,7 +162,14 @@ const Malformed kMalformed[] = {
     {"SameNameInOtherCase", "\n\"Sciezka\"=\"a\"\n\"SCIEZKA\"=\"b\"\n", 3, "already given on line 2"},
     {"DefaultValueTwice", "@=\"a\"\n\"\"=\"b\"\n", 2, "@ was already given on line 1"},
     {"HeaderNotFirst", "\nREGEDIT4\n", 2, "first line"},
-    {"Utf16File", "\xFF\xFEW\0i\0", 1, "UTF-16"},
+    {"BigEndianUtf16File", "\xFE\xFF\0W\0i", 1, "big-endian UTF-16"},
+    {"Utf16LeFileOfOddLength", kUtf16Bom + Utf16Le("REGEDIT4\r\n\"A\"=\"1\"\r\n") + "A", 3, "middle of a character"},
+    {"Utf16LeFileWithLoneHighSurrogate", kUtf16Bom + Utf16Le("REGEDIT4\n\"A\"=\"") + "\x3d\xd8" + Utf16Le("\"\n"), 2,
+     "lone surrogate"},
+    {"Utf16LeFileWithLoneLowSurrogate", kUtf16Bom + Utf16Le("\n\n\"A\"=\"") + Bytes({0x00, 0xdc}) + Utf16Le("\"\n"), 3,
+     "lone surrogate"},
+    {"Utf16LeFileEndingInHighSurrogate", kUtf16Bom + Utf16Le("\"A\"=\"x") + "\x3d\xd8", 1, "lone surrogate"},
+    {"Utf16LeFileFaultNamesItsLine", kUtf16Bom + Utf16Le("REGEDIT4\r\n\r\n\"A\"=dword:xyz\r\n"), 3, "dword"},
     {"InvalidUtf8", "REGEDIT4\n\"A\"=\"1\"\n\"B\"=\"\xC5\"\n", 3, "UTF-8"},
     {"OverlongUtf8", "\"B\"=\"\xC0\xAF\"\n", 1, "UTF-8"},
 };
@@ -148,6 +189,44 @@ TEST_P(RegFileMalformed, NamesTheLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RegFileMalformed, ::testing::ValuesIn(kMalformed),
+                         [](const auto& testCase) { return std::string(testCase.param.label); });
+
+struct LongQuote {
+    const char* label;
+    std::string text;
+    std::string excerpt;  // what the reason quotes
+};
+
+std::string Repeat(const std::string& unit, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += unit;
+    return out;
+}
+
+const std::string kLong = Repeat("N", 100000);
+const std::string kCut = Repeat("N", 64) + "\u2026";
+
+const LongQuote kLongQuotes[] = {
+    {"KeyLine", "[" + kLong + "]\n", "[" + kCut + "]"},
+    {"Byte", "\"A\"=hex:01," + kLong + "\n", "'" + kCut + "'"},
+    {"RepeatedName", "\"" + kLong + "\"=\"1\"\n\"" + kLong + "\"=\"2\"\n", "\"" + kCut + "\""},
+    {"CutBetweenCharacters", Repeat("\"" + Repeat("ż", 65) + "\"=\"\"\n", 2), "\"" + Repeat("ż", 64) + "\u2026\""},
+    {"SixtyFourCharactersWhole", Repeat("\"" + Repeat("ż", 64) + "\"=\"\"\n", 2), "\"" + Repeat("ż", 64) + "\""},
+};
+
+class RegFileLongQuote : public ::testing::TestWithParam<LongQuote> {};
+
+TEST_P(RegFileLongQuote, IsCutInTheReason) {
+    try {
+        ParseRegFile(GetParam().text, kKey);
+        FAIL() << "parsed without a fault";
+    } catch (const ERegFileSyntax& fault) {
+        EXPECT_NE(fault.Reason().find(GetParam().excerpt), std::string::npos) << fault.Reason();
+        EXPECT_LT(fault.Reason().size(), 300u) << fault.Reason();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RegFileLongQuote, ::testing::ValuesIn(kLongQuotes),
                          [](const auto& testCase) { return std::string(testCase.param.label); });
 
 TEST(RegFileLookup, MatchesNamesInAnyCaseOnly) {

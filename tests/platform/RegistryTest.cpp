@@ -143,6 +143,16 @@ TEST_F(RegistryStore, RefusesPathsOutsideSoftwareOrWithBadComponents) {
     EXPECT_TRUE(fs::is_regular_file(KeyFile()));
 }
 
+// ASCII text as UTF-16LE bytes.
+std::string Utf16Le(const std::string& ascii) {
+    std::string out;
+    for (char c : ascii) {
+        out.push_back(c);
+        out.push_back('\0');
+    }
+    return out;
+}
+
 struct StringCase {
     const char* label;
     std::string file;
@@ -163,6 +173,14 @@ const StringCase kStringCases[] = {
     {"SizeZero", "\"Sciezka\"=hex(2):\n", ""},
     {"SizeZeroOfAnotherType", "\"Sciezka\"=hex:\n", ""},
     {"EmptyFile", "", ""},
+    // Regedit's default export: UTF-16LE after a byte-order mark.
+    {"Utf16LeExport",
+     std::string("\xFF\xFE") +
+         Utf16Le("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"
+                 "\"Sciezka\"=\"localhost:/var/lib/firebird/3.0/data/zn.fdb\"\r\n\r\n"),
+     "localhost:/var/lib/firebird/3.0/data/zn.fdb"},
+    {"Utf16LeExpandString",
+     std::string("\xFF\xFE") + Utf16Le("\"Sciezka\"=hex(2):41,00,00,00,42,00,00,00\r\n"), "A"},
 };
 
 class RegistryStoreStrings : public RegistryStore, public ::testing::WithParamInterface<StringCase> {};
@@ -234,6 +252,42 @@ TEST_F(RegistryStore, MalformedFileAnywhereNamesTheFileAndLine) {
     EXPECT_EQ(FailureOf([this] { ReadSciezka(); }),
               "The settings file '" + KeyFile().string() +
                   "' is malformed at line 4: a dword needs 1 to 8 hexadecimal digits");
+}
+
+struct SizeCase {
+    const char* label;
+    std::size_t size;
+    bool read;
+};
+
+class RegistryStoreSize : public RegistryStore, public ::testing::WithParamInterface<SizeCase> {};
+
+// A file padded with a comment to the size: the larger ones are well-formed, and refused all
+// the same.
+TEST_P(RegistryStoreSize, RefusesFilesOverOneMebibyte) {
+    const std::string value = "\"Sciezka\"=\"zn.fdb\"\n";
+    const std::size_t padding = GetParam().size - value.size() - 2;
+    WriteKeyFile(value + ";" + std::string(padding, 'x') + "\n");
+    ASSERT_EQ(fs::file_size(KeyFile()), GetParam().size);
+    if (GetParam().read) {
+        EXPECT_EQ(ReadSciezka(), "zn.fdb");
+    } else {
+        EXPECT_EQ(FailureOf([this] { ReadSciezka(); }),
+                  "The settings file '" + KeyFile().string() + "' is larger than 1 MiB and is not read");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RegistryStoreSize,
+                         ::testing::Values(SizeCase{"OneMebibyte", 1u << 20, true},
+                                           SizeCase{"OneByteMore", (1u << 20) + 1, false},
+                                           SizeCase{"EightMebibytes", 8u << 20, false}),
+                         [](const auto& testCase) { return std::string(testCase.param.label); });
+
+TEST_F(RegistryStore, HugeKeyLineGivesAShortMessage) {
+    WriteKeyFile("[" + std::string((1u << 20) - 3, 'K') + "]\n");
+    const std::string message = FailureOf([this] { ReadSciezka(); });
+    EXPECT_EQ(message, "The settings file '" + KeyFile().string() + "' is malformed at line 1: the key line names [" +
+                           std::string(64, 'K') + "\u2026], not this file's [HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]");
 }
 
 TEST_F(RegistryStore, UnreadableFileNamesTheFile) {
