@@ -4,17 +4,3 @@ std::string TApplication::ExceptionDisplayText(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + '.';
     return message;
 }
-
-void TApplication::HandleException(const std::exception_ptr& failure) noexcept {
-    try {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const Exception& known) {
-            ShowException(known);
-        } catch (...) {
-            ShowException(Exception({}));
-        }
-    } catch (...) {
-        // A display that fails itself has nothing left to show it.
-    }
-}
