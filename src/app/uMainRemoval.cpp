@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "ConnectionLoss.h"
 #include "IBDatabaseInfo.h"
+#include "IBErrors.h"
 #include "Registry.h"
 #include "uMain.h"
 
@@ -62,6 +64,20 @@ DatabaseIdentity ReadIdentity(TIBDatabase& database) {
     return identity;
 }
 
+// A database must not stay shut down for everybody because the service connection broke:
+// when the attachment that the online request went over is lost with its connection, the
+// component attaches anew, with the credentials its Params already hold, and asks once more.
+void BringOnline(TIBConfigService& service) {
+    const bool attached = service.Active();
+    try {
+        service.RequestOnline();
+    } catch (const EIBInterBaseError& failure) {
+        if (!attached || !ConnectionLost(failure.Status())) throw;
+        service.SetActive(true);
+        service.RequestOnline();
+    }
+}
+
 }  // namespace
 
 void RunStatement(const std::string& statement) {
@@ -109,7 +125,7 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
 
     // The database goes back online after every run that got this far, whatever happened.
     try {
-        ConfigService->RequestOnline();
+        BringOnline(*ConfigService);
         // Detached once its work is done, so that the next START attaches anew.
         if (!failed) ConfigService->SetActive(false);
     } catch (...) {

@@ -239,11 +239,165 @@ TEST_P(RemovalLossTest, TheRunEndsWithoutTheExceptionDisplayAndTheNextRunSucceed
 INSTANTIATE_TEST_SUITE_P(
     Points, RemovalLossTest,
     ::testing::Values(
-        // The reconnection gets through, the online request does not.
-        LossPoint{"AfterTheShutdown", "isc_service_start", false, {kSuccess, kFailure}},
+        // The reconnection gets through; so does the online request, over a new attachment.
+        LossPoint{"AfterTheShutdown", "isc_service_start", false, {kSuccess}},
         LossPoint{"DuringTheDelete", "isc_dsql_prepare", false, {kFailure}},
-        LossPoint{"WhileTheSuccessBoxShows", nullptr, true, {kSuccess, kFailure}}),
+        LossPoint{"WhileTheSuccessBoxShows", nullptr, true, {kSuccess}}),
     [](const ::testing::TestParamInfo<LossPoint>& row) { return std::string(row.param.name); });
+
+std::vector<std::string> Join(std::vector<std::string> first, const std::vector<std::string>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+// The calls of a run up to its success box, and up to a delete that fails.
+const std::vector<std::string> kThroughTheSuccessBox(kSuccessfulRun.begin(), kSuccessfulRun.end() - 2);
+const std::vector<std::string> kThroughTheDelete(kSuccessfulRun.begin(), kSuccessfulRun.begin() + 13);
+
+// The online request's service connection is gone: the component attaches anew, once, and asks
+// again; whatever fails then is the run's failure as before.
+struct OnlineRetry {
+    const char* name;
+    const char* loseAfter;   // the connection breaks right after the first call of this, or
+                             // while the success box shows when null
+    const char* thenFails;   // a call after the loss that fails, with `code`; none when null
+    ISC_STATUS code;
+    std::vector<std::string> calls;
+    std::vector<std::string> boxes;
+};
+
+class RemovalOnlineRetryTest : public RemovalCallOrderTest, public ::testing::WithParamInterface<OnlineRetry> {};
+
+TEST_P(RemovalOnlineRetryTest, AttachesAnewWithTheSameBlockAndAsksOnceMore) {
+    const OnlineRetry& row = GetParam();
+    bool lost = false;
+    const auto lose = [&] {
+        if (lost) return;
+        lost = true;
+        fake_.LoseConnection();
+        if (row.thenFails) fake_.FailWith(row.thenFails, {row.code});
+    };
+    if (row.loseAfter)
+        fake_.afterCall = [&](const fake::Call& call, bool) {
+            if (call.function == row.loseAfter) lose();
+        };
+    else
+        app_.whileShown = [&](const std::string& text) {
+            if (text == kSuccess) lose();
+        };
+
+    Start();
+
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(fake_.CallNames(), row.calls);
+    EXPECT_EQ(BoxTexts(), row.boxes);
+    EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
+
+    const auto attaches = fake_.CallsOf("isc_service_attach");
+    ASSERT_EQ(attaches.size(), 2u);
+    EXPECT_EQ(attaches[1].text, attaches[0].text);
+    EXPECT_EQ(attaches[1].bytes, attaches[0].bytes) << "the same credentials, no more lines";
+    EXPECT_EQ(window_->ConfigService->Params().Count(), 2);
+    const auto starts = fake_.CallsOf("isc_service_start");
+    const std::string online = StartBuffer(0x6C, {0x00, 0x02, 0, 0});
+    ASSERT_GE(starts.size(), 2u);
+    EXPECT_EQ(starts[starts.size() - 2].bytes, online);
+    EXPECT_EQ(starts.back().bytes, online);
+    EXPECT_NE(starts.back().handle, starts[starts.size() - 2].handle) << "asked again over the lost attachment";
+    EXPECT_FALSE(window_->ConfigService->Active());
+    EXPECT_TRUE(fake_.Services().empty()) << "a service attachment is still held";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Losses, RemovalOnlineRetryTest,
+    ::testing::Values(
+        OnlineRetry{"WhileTheSuccessBoxShows", nullptr, nullptr, 0,
+                    Join(kThroughTheSuccessBox, {"isc_service_start", "isc_service_detach", "isc_service_attach",
+                                                 "isc_service_start", "isc_service_detach"}),
+                    {kSuccess}},
+        // The sequence failed: the failure handling detaches the new attachment.
+        OnlineRetry{"DuringTheDelete", "isc_dsql_prepare", nullptr, 0,
+                    Join(kThroughTheDelete, {"isc_service_start", "isc_service_detach", "isc_service_attach",
+                                             "isc_service_start", "isc_rollback_retaining",
+                                             "isc_rollback_transaction", "isc_service_detach"}),
+                    {kFailure}},
+        OnlineRetry{"SecondRequestRefused", nullptr, "isc_service_start", isc_bad_shutdown_mode,
+                    Join(kThroughTheSuccessBox, {"isc_service_start", "isc_service_detach", "isc_service_attach",
+                                                 "isc_service_start", "isc_service_detach"}),
+                    {kSuccess, kFailure}},
+        // Only one more request: the new attachment's loss ends the run.
+        OnlineRetry{"SecondRequestLost", nullptr, "isc_service_start", isc_net_write_err,
+                    Join(kThroughTheSuccessBox, {"isc_service_start", "isc_service_detach", "isc_service_attach",
+                                                 "isc_service_start", "isc_service_detach"}),
+                    {kSuccess, kFailure}}),
+    [](const ::testing::TestParamInfo<OnlineRetry>& row) { return std::string(row.param.name); });
+
+TEST_F(RemovalCallOrderTest, OnlineRequestIsNotSentAgainWhenTheNewAttachIsRefused) {
+    app_.whileShown = [&](const std::string& text) {
+        if (text != kSuccess) return;
+        fake_.LoseConnection();
+        fake_.FailWith("isc_service_attach", {isc_network_error});
+    };
+
+    Start();
+
+    EXPECT_EQ(fake_.CallNames(),
+              Join(kThroughTheSuccessBox, {"isc_service_start", "isc_service_detach", "isc_service_attach"}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kSuccess, kFailure}));
+    EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
+    EXPECT_FALSE(window_->ConfigService->Active());
+}
+
+// Failures of the online step that are not a lost attachment of this run: no new attach. Each
+// run follows a successful one, so that the component holds credentials that would attach.
+struct NoRetry {
+    const char* name;
+    const char* function;
+    int occurrence;
+    ISC_STATUS code;
+    int serviceAttaches;
+    std::vector<std::string> boxes;
+};
+
+class RemovalNoRetryTest : public RemovalCallOrderTest, public ::testing::WithParamInterface<NoRetry> {};
+
+TEST_P(RemovalNoRetryTest, TheOnlineRequestGoesOnce) {
+    const NoRetry& row = GetParam();
+    Start();
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
+    app_.boxes.clear();
+    fake_.ClearCalls();
+    fake_.FailWith(row.function, {row.code}, row.occurrence);
+
+    Start();
+
+    EXPECT_EQ(fake_.CallsOf("isc_service_attach").size(), static_cast<std::size_t>(row.serviceAttaches));
+    const auto starts = fake_.CallsOf("isc_service_start");
+    ASSERT_FALSE(starts.empty());
+    // The online item ends the buffer; a run that never read the file name sends none.
+    const std::string online = Bytes({0x6C, 0x00, 0x02, 0, 0});
+    EXPECT_EQ(std::count_if(starts.begin(), starts.end(),
+                            [&](const fake::Call& c) { return c.bytes.ends_with(online); }),
+              1);
+    EXPECT_EQ(BoxTexts(), row.boxes);
+    EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
+    EXPECT_FALSE(window_->ConfigService->Active());
+    EXPECT_TRUE(fake_.Services().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, RemovalNoRetryTest,
+    ::testing::Values(
+        // Never attached: the request fails for the empty handle, which also reads as lost.
+        NoRetry{"WrongPassword", "isc_attach_database", 1, isc_login, 0, {kFailure}},
+        NoRetry{"ServerUnreachable", "isc_attach_database", 1, isc_network_error, 0, {kFailure}},
+        NoRetry{"ServiceManagerRefusesTheLogin", "isc_service_attach", 1, isc_login, 1, {kFailure}},
+        NoRetry{"ServiceManagerUnreachable", "isc_service_attach", 1, isc_network_error, 1, {kFailure}},
+        // The shutdown's loss let go of the attachment before the online step.
+        NoRetry{"ShutdownLost", "isc_service_start", 1, isc_net_read_err, 1, {kFailure}},
+        // A live server's refusal.
+        NoRetry{"OnlineRefused", "isc_service_start", 2, isc_bad_shutdown_mode, 1, {kSuccess, kFailure}}),
+    [](const ::testing::TestParamInfo<NoRetry>& row) { return std::string(row.param.name); });
 
 TEST_F(RemovalCallOrderTest, UncommittedDeletionIsRolledBackAndKeptActive) {
     fake_.Fail("isc_commit_retaining", {"deadlock"});

@@ -1,6 +1,6 @@
 // START with every connection to the server going through a relay of the test's own, cut at
-// three points of a run as a server restart would cut it; the same window's next STARTs must
-// bring the database back online and do the job.
+// three points of a run as a server restart would cut it; the run itself must leave the database
+// online, and the same window's next START must do the job.
 
 #include <gtest/gtest.h>
 
@@ -108,6 +108,7 @@ struct CutCase {
     const char* name;
     CutPoint point;
     std::vector<std::string> boxes;  // of the run that is cut
+    bool rowsDeleted;                // by the run that is cut
 };
 
 class RemovalLostConnectionTest : public StartFixture, public ::testing::WithParamInterface<CutCase> {
@@ -132,7 +133,7 @@ protected:
     std::unique_ptr<ClientLibrary::Override> override_;
 };
 
-TEST_P(RemovalLostConnectionTest, TheSameWindowBringsTheDatabaseBackAndDoesTheJob) {
+TEST_P(RemovalLostConnectionTest, TheRunLeavesTheDatabaseOnlineAndTheNextOneDoesTheJob) {
     REQUIRE_SERVER();
     if (!g_environment->problem.empty()) {
         if (testsupport::InCi()) FAIL() << g_environment->problem;
@@ -173,24 +174,21 @@ TEST_P(RemovalLostConnectionTest, TheSameWindowBringsTheDatabaseBackAndDoesTheJo
 
     ASSERT_TRUE(cut);
     EXPECT_EQ(Relay().Cuts(), cutsBefore + 1);
-    EXPECT_GE(Relay().Accepted() - acceptedBefore, 3) << "two connections and the service manager's";
+    EXPECT_GE(Relay().Accepted() - acceptedBefore, 4)
+        << "two connections, the service manager's, and the service manager's again for the online request";
     EXPECT_EQ(BoxTexts(), GetParam().boxes);
     EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
     EXPECT_FALSE(window_->ConfigService->Active());
     EXPECT_FALSE(window_->Transaction->Active());
-    EXPECT_TRUE(db.IsShutDown()) << "the online request went out over the cut connection: " << db.Attributes();
+    EXPECT_FALSE(db.IsShutDown()) << "the run left the database shut down: " << db.Attributes();
+    if (GetParam().rowsDeleted) {
+        EXPECT_EQ(RemainingLogins(db), kRowsKept);
+    }
 
-    // The next START brings the database online again; the one after it does the job.
+    // The next START does the job.
     g_hooks.afterServiceStart = nullptr;
     g_hooks.beforeExecute = nullptr;
     app_.whileShown = nullptr;
-    app_.boxes.clear();
-    Start(Password());
-
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kFailure});
-    EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
-    EXPECT_FALSE(db.IsShutDown()) << db.Attributes();
-
     db.Exec("insert into WWW_USERS_LOGIN values ('stale-after-the-cut', current_timestamp - 1);");
     app_.boxes.clear();
     Start(Password());
@@ -206,10 +204,11 @@ TEST_P(RemovalLostConnectionTest, TheSameWindowBringsTheDatabaseBackAndDoesTheJo
 INSTANTIATE_TEST_SUITE_P(
     Points, RemovalLostConnectionTest,
     ::testing::Values(
-        // The reconnection and the delete go through; the online request cannot.
-        CutCase{"AfterTheShutdown", CutPoint::AfterTheShutdown, {kSuccess, kFailure}},
-        CutCase{"DuringTheDelete", CutPoint::DuringTheDelete, {kFailure}},
-        CutCase{"WhileTheSuccessBoxShows", CutPoint::WhileTheSuccessBoxShows, {kSuccess, kFailure}}),
+        // The reconnection and the delete go through; the online request goes over a new
+        // service attachment.
+        CutCase{"AfterTheShutdown", CutPoint::AfterTheShutdown, {kSuccess}, true},
+        CutCase{"DuringTheDelete", CutPoint::DuringTheDelete, {kFailure}, false},
+        CutCase{"WhileTheSuccessBoxShows", CutPoint::WhileTheSuccessBoxShows, {kSuccess}, true}),
     [](const ::testing::TestParamInfo<CutCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
