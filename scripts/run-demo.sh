@@ -29,7 +29,7 @@ if [ -e "$demo_db" ]; then
 fi
 sysdba_isql >/dev/null <<SQL
 create database 'localhost:$demo_db';
-create table WWW_USERS_LOGIN (LOGIN varchar(40) not null, LAST_TIME timestamp);
+$(cat tests/support/login-table.sql)
 insert into WWW_USERS_LOGIN values ('stale, a day ago', current_timestamp - 1);
 insert into WWW_USERS_LOGIN values ('stale, an hour ago', current_timestamp - 1e0/24);
 insert into WWW_USERS_LOGIN values ('stale, ten minutes ago', current_timestamp - 10e0/1440);

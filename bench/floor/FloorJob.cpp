@@ -6,13 +6,8 @@
 
 #include "ApiTap.h"
 #include "FbClient.h"
+#include "LoginTable.h"
 #include "Sysdba.h"
-
-namespace {
-
-const char kDeleteStaleLogins[] = "delete from WWW_USERS_LOGIN where LAST_TIME<(current_timestamp-0.0021)";
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -38,7 +33,7 @@ int main(int argc, char** argv) {
         isc_stmt_handle statement = 0;
         api.isc_dsql_allocate_statement(status, &db, &statement);
         bench::Check(api, status, "allocate");
-        api.isc_dsql_prepare(status, &transaction, &statement, 0, kDeleteStaleLogins, 3, nullptr);
+        api.isc_dsql_prepare(status, &transaction, &statement, 0, testsupport::kDeleteStaleLogins, 3, nullptr);
         bench::Check(api, status, "prepare");
         api.isc_dsql_execute(status, &transaction, &statement, SQLDA_VERSION1, nullptr);
         bench::Check(api, status, "execute");

@@ -10,6 +10,7 @@ from .paths import ROOT
 
 DATA_DIR = "/var/lib/firebird/3.0/data"
 WORK_DB = os.path.join(DATA_DIR, "usuwanie_bench_work.fdb")
+LOGIN_TABLE_SQL = os.path.join(ROOT, "tests", "support", "login-table.sql")
 # Bumped whenever the pristine databases must be built anew.
 SCHEMA_VERSION = "1"
 
@@ -86,9 +87,11 @@ def ensure_pristine(password, n, log):
             os.remove(stale)
     # Stale rows are a day old; the others lie ten years ahead, so they stay fresh for as long
     # as the database is kept.
+    with open(LOGIN_TABLE_SQL, encoding="utf-8") as file:
+        create_table = file.read().strip()
     isql(password, f"""
 create database 'localhost:{path}' page_size 8192;
-create table WWW_USERS_LOGIN (LOGIN varchar(40) not null, LAST_TIME timestamp);
+{create_table}
 commit;
 set term ^;
 execute block as

@@ -16,15 +16,14 @@
 #include <vector>
 
 #include "ApiTap.h"
+#include "LoginTable.h"
 #include "Sysdba.h"
 
 extern char** environ;
 
 namespace {
 
-const char kScript[] =
-    "delete from WWW_USERS_LOGIN where LAST_TIME<(current_timestamp-0.0021);\n"
-    "commit;\n";
+const std::string kScript = std::string(testsupport::kDeleteStaleLogins) + ";\ncommit;\n";
 
 // This process's environment without any credentials, plus SYSDBA's for the tools.
 std::vector<std::string> ToolEnvironment(const std::string& password) {

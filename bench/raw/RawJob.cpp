@@ -11,12 +11,13 @@
 #include "ApiTap.h"
 #include "Breakdown.h"
 #include "FbClient.h"
+#include "LoginTable.h"
 #include "Sysdba.h"
 
 namespace {
 
 // As the statement runner sends its one-line text: the line with its line break.
-const char kDeleteStaleLogins[] = "delete from WWW_USERS_LOGIN where LAST_TIME<(current_timestamp-0.0021)\r\n";
+const std::string kDeleteStaleLogins = std::string(testsupport::kDeleteStaleLogins) + "\r\n";
 const char kServiceManager[] = "localhost:service_mgr";
 
 struct Job {
@@ -93,8 +94,9 @@ struct Job {
         isc_stmt_handle statement = 0;
         api.isc_dsql_allocate_statement(status, &db, &statement);
         Check("allocate");
-        api.isc_dsql_prepare(status, &transaction, &statement, sizeof kDeleteStaleLogins - 1, kDeleteStaleLogins, 3,
-                             nullptr);
+        api.isc_dsql_prepare(status, &transaction, &statement,
+                             static_cast<unsigned short>(kDeleteStaleLogins.size()), kDeleteStaleLogins.c_str(),
+                             3, nullptr);
         Check("prepare");
         api.isc_dsql_execute(status, &transaction, &statement, SQLDA_VERSION1, nullptr);
         Check("execute");

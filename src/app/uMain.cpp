@@ -8,7 +8,7 @@ namespace {
 void ApplyButtonColours(TdxButton& button) {
     button.SetColorBackgroundTo(clSilver);
     button.SetColorFocuscFrom(clWhite);
-    button.SetColorHighlightTo(38633);  // #E99600
+    button.SetColorHighlightTo(RGBColor(0xE9, 0x96, 0x00));
     button.SetBackColor(clBtnFace);
 }
 

@@ -1,5 +1,6 @@
 // START: removes the stale login rows while the database is shut down for everybody else.
 
+#include <cstdint>
 #include <string>
 
 #include "ConnectionLoss.h"
@@ -14,6 +15,9 @@ const char kSettingsKey[] = "SOFTWARE\\TXL\\ZN";
 const char kLocationValue[] = "Sciezka";
 const char kUserLine[] = "user_name=SYSDBA";
 const char kPasswordLinePrefix[] = "password=";
+
+// The shutdown ends the other users' attachments at once.
+const std::int32_t kNoWait = 0;
 
 const char kDeleteStaleLogins[] =
     "delete from WWW_USERS_LOGIN where LAST_TIME<(current_timestamp-0.0021)";
@@ -107,7 +111,7 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
         AddCredentials(ConfigService->Params(), password);
         ConfigService->SetDatabaseName(identity.fileName);
         ConfigService->SetActive(true);
-        ConfigService->RequestShutdown(0, 0);
+        ConfigService->RequestShutdown(TIBConfigService::kForcedShutdown, kNoWait);
 
         Baza->Close();
         Connect(*Baza, location, password);

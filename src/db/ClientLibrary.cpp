@@ -38,8 +38,9 @@ LoadedLibrary Load(const std::string& libraryName) {
 
 const FbClientApi& ClientLibrary::Acquire() {
     if (g_override) return *g_override;
-    // Loaded at the first successful call and kept until the program ends; a failed load is
-    // tried again by the next component that is created.
+    // Loaded at the first successful call; a failed load is tried again by the next component
+    // that is created. Never freed: a component destroyed while the program exits still calls
+    // into it, whatever the order in which static objects go.
     static LoadedLibrary* loaded = nullptr;
     if (!loaded) loaded = new LoadedLibrary(Load(platform::kClientLibraryName));
     return loaded->api;

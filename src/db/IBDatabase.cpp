@@ -9,6 +9,7 @@
 #include "ConnectionLoss.h"
 #include "IBErrors.h"
 #include "IBTransaction.h"
+#include "LittleEndian.h"
 #include "ParameterBlock.h"
 
 static_assert(isc_info_db_sql_dialect == 62);
@@ -78,10 +79,7 @@ void TIBDatabase::Attach() {
     ISC_STATUS_ARRAY status{};
     api_.isc_attach_database(status, static_cast<short>(name.size()), name.data(),
                              &handle_, static_cast<short>(dpb_.size()), dpb_.data());
-    if (StatusFailed(status)) {
-        handle_ = 0;
-        RaiseStatus(api_, status);
-    }
+    CheckStatusClearing(api_, status, handle_);
     ReadDialect();
 }
 
@@ -94,13 +92,12 @@ void TIBDatabase::ReadDialect() {
     api_.isc_database_info(status, &handle_, 1, &item, static_cast<short>(sizeof answer), answer);
     CheckStatus(api_, status);
 
-    // item code, 16-bit length (low byte first), then the value, low byte first.
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(answer[i]); };
-    const std::size_t length = byte(1) | (static_cast<std::size_t>(byte(2)) << 8);
-    if (byte(0) != isc_info_db_sql_dialect || length < 1 || length > 4 || 3 + length > sizeof answer)
+    // item code, 16-bit length, then the value.
+    const std::size_t length = ReadLittleEndian(answer + 1, 2);
+    if (static_cast<unsigned char>(answer[0]) != isc_info_db_sql_dialect || length < 1 || length > 4 ||
+        3 + length > sizeof answer)
         throw EIBClientError(ibceMalformedInfoAnswer, "the dialect query");
-    std::uint32_t dialect = 0;
-    for (std::size_t i = 0; i < length; ++i) dialect |= static_cast<std::uint32_t>(byte(3 + i)) << (8 * i);
+    const std::uint32_t dialect = ReadLittleEndian(answer + 3, length);
     if (dialect == 0) throw EIBClientError(ibceMalformedInfoAnswer, "the dialect query");
     if (dialect < sqlDialect_) sqlDialect_ = static_cast<unsigned short>(dialect);
 }

@@ -26,15 +26,24 @@ protected:
     ~TIBDatabaseClient() = default;
 };
 
-// One attachment to a database.
+// One attachment to a database; the object owns its handle and cannot be copied.
 class TIBDatabase : public TComponent {
 public:
     explicit TIBDatabase(TComponent* owner);
+    // Closes as Close does, but never throws: a failed detach is swallowed and leaves the
+    // attachment to the server. Then every transaction and statement still registered forgets
+    // this connection.
     ~TIBDatabase() override;
 
     bool Connected() const noexcept { return handle_ != 0; }
     void SetConnected(bool connected);
+    // Attaches; on failure throws and stays closed. Does nothing when connected.
     void Open() { SetConnected(true); }
+    // Ends the connection, explicitly: the transactions' work ends as their DefaultAction says
+    // (a failed commit is rolled back, unreported), the statements are released, then the
+    // detach. Safe twice: a closed connection is left as it is. May throw: a detach refused by
+    // a live server raises its error and keeps the connection, so that a later Close tries
+    // again; a connection that is already gone closes without an error.
     void Close() { SetConnected(false); }
 
     const std::string& DatabaseName() const noexcept { return databaseName_; }

@@ -3,6 +3,7 @@
 #include "ClientLibrary.h"
 #include "ClientText.h"
 #include "IBErrors.h"
+#include "LittleEndian.h"
 
 static_assert(isc_info_db_id == 4);
 
@@ -48,7 +49,7 @@ DatabaseId ParseDatabaseIdAnswer(const char* answer, std::size_t size) {
     const auto byte = [answer](std::size_t i) { return static_cast<unsigned char>(answer[i]); };
     const auto malformed = [] { return EIBClientError(ibceMalformedInfoAnswer, "isc_info_db_id"); };
     if (size < 5) throw malformed();
-    const std::size_t itemEnd = 3 + (byte(1) | (static_cast<std::size_t>(byte(2)) << 8));
+    const std::size_t itemEnd = 3 + std::size_t{ReadLittleEndian(answer + 1, 2)};
     if (itemEnd > size) throw malformed();
     const std::size_t n = byte(4);
     if (5 + n + 1 > itemEnd) throw malformed();

@@ -101,3 +101,11 @@ std::exception_ptr StatusError(const FbClientApi& api, const ISC_STATUS* status)
 inline void CheckStatus(const FbClientApi& api, const ISC_STATUS* status) {
     if (StatusFailed(status)) RaiseStatus(api, status);
 }
+
+// For a call that makes `handle`: when the status reports an error, the handle is cleared
+// (the library made nothing to release) and the status raised.
+inline void CheckStatusClearing(const FbClientApi& api, const ISC_STATUS* status, FB_API_HANDLE& handle) {
+    if (!StatusFailed(status)) return;
+    handle = 0;
+    RaiseStatus(api, status);
+}

@@ -54,10 +54,7 @@ void TIBQuery::Prepare() {
 
     ISC_STATUS_ARRAY status{};
     api_.isc_dsql_allocate_statement(status, database_->Handle(), &statement_);
-    if (StatusFailed(status)) {
-        statement_ = 0;
-        RaiseStatus(api_, status);
-    }
+    CheckStatusClearing(api_, status, statement_);
     api_.isc_dsql_prepare(status, transaction_->Handle(), &statement_,
                           static_cast<unsigned short>(text.size()), text.data(),
                           database_->SQLDialect(), nullptr);

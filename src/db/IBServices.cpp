@@ -96,15 +96,15 @@ void TIBCustomService::DoAttach() {
     ISC_STATUS_ARRAY status{};
     api_.isc_service_attach(status, static_cast<unsigned short>(name.size()), name.data(), &handle_,
                             static_cast<unsigned short>(spb_.size()), spb_.data());
-    if (StatusFailed(status)) {
-        handle_ = 0;
-        RaiseStatus(api_, status);
-    }
+    CheckStatusClearing(api_, status, handle_);
 }
 
 void TIBCustomService::DoDetach() {
     ISC_STATUS_ARRAY status{};
     api_.isc_service_detach(status, &handle_);
+    // Cleared before the status is looked at, unlike a connection's handle: Active := false
+    // always ends detached, so that the next START attaches anew, whereas a connection keeps
+    // its handle after a refused detach so that a later close tries again.
     handle_ = 0;
     // An attachment that went with its connection is as detached as it can be.
     if (StatusFailed(status) && !ConnectionLost(status)) RaiseStatus(api_, status);
@@ -145,9 +145,9 @@ void TIBControlService::ServiceStart() {
 }
 
 void TIBConfigService::RequestShutdown(int mode, std::int32_t wait) {
-    const int tag = mode == 0   ? isc_spb_prp_shutdown_db
-                    : mode == 1 ? isc_spb_prp_deny_new_transactions
-                                : isc_spb_prp_deny_new_attachments;
+    const int tag = mode == kForcedShutdown        ? isc_spb_prp_shutdown_db
+                    : mode == kDenyNewTransactions ? isc_spb_prp_deny_new_transactions
+                                                   : isc_spb_prp_deny_new_attachments;
     StartProperties(static_cast<unsigned char>(tag), wait);
 }
 

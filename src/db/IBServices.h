@@ -86,8 +86,11 @@ public:
     const std::string& DatabaseName() const noexcept { return databaseName_; }
     void SetDatabaseName(const std::string& name) { databaseName_ = name; }
 
-    // mode 0: forced shutdown, 1: deny new transactions, anything else: deny new attachments;
-    // `wait` in seconds.
+    // `mode` is one of the three below (any other value denies new attachments); `wait` in
+    // seconds.
+    static constexpr int kForcedShutdown = 0;
+    static constexpr int kDenyNewTransactions = 1;
+    static constexpr int kDenyNewAttachments = 2;
     void RequestShutdown(int mode, std::int32_t wait);
     void RequestOnline();
 

@@ -57,10 +57,7 @@ void TIBTransaction::StartTransaction() {
     IscTeb teb{database_->Handle(), 0, nullptr};
     ISC_STATUS_ARRAY status{};
     api_.isc_start_multiple(status, &handle_, 1, &teb);
-    if (StatusFailed(status)) {
-        handle_ = 0;
-        RaiseStatus(api_, status);
-    }
+    CheckStatusClearing(api_, status, handle_);
 }
 
 void TIBTransaction::EndWork(TTransactionAction action) {

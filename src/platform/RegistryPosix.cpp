@@ -26,22 +26,13 @@ struct TRegistry::Impl {
 
 namespace {
 
-bool IsRegularFile(const fs::path& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-bool IsFolder(const fs::path& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // Creates `folder` and its missing parents, each for its owner only.
 bool MakeFolders(const fs::path& folder) {
-    if (IsFolder(folder)) return true;
+    std::error_code ignored;
+    if (fs::is_directory(folder, ignored)) return true;
     fs::path parent = folder.parent_path();
     if (parent != folder && !parent.empty() && !MakeFolders(parent)) return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && IsFolder(folder));
+    return ::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && fs::is_directory(folder, ignored));
 }
 
 // Creates the file, empty and for its owner only, unless it exists; an existing file is left
@@ -49,7 +40,8 @@ bool MakeFolders(const fs::path& folder) {
 bool MakeEmptyFile(const fs::path& file) {
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) return ::close(fd) == 0;
-    return errno == EEXIST && IsRegularFile(file);
+    std::error_code ignored;
+    return errno == EEXIST && fs::is_regular_file(file, ignored);
 }
 
 class FileDescriptor {
@@ -109,7 +101,9 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
     if (!hive) return false;
 
     fs::path file = platform::RegistryKeyFile(*hive, *components);
-    bool exists = canCreate ? MakeFolders(file.parent_path()) && MakeEmptyFile(file) : IsRegularFile(file);
+    std::error_code ignored;
+    bool exists = canCreate ? MakeFolders(file.parent_path()) && MakeEmptyFile(file)
+                            : fs::is_regular_file(file, ignored);
     if (!exists) return false;
     impl_->file = std::move(file);
     impl_->keyName = "HKEY_CURRENT_USER\\" + key;

@@ -1,6 +1,7 @@
 #include "SharedLibrary.h"
 
 #include "AnsiText.h"
+#include "ProgramPath.h"
 #include "WindowsApi.h"
 
 #ifndef _WIN32
@@ -15,19 +16,7 @@ namespace {
 // is the documented way; Wine searches the current folder for the empty one all the same, so
 // the folder set is the program's own, which is searched first anyway.
 void LeaveCurrentFolderOutOfTheSearch() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) {
-            path.clear();
-            break;
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
+    const std::wstring path = platform::ProgramPath().wstring();
     const std::size_t slash = path.find_last_of(L"\\/");
     ::SetDllDirectoryW(slash == std::wstring::npos ? L"" : path.substr(0, slash).c_str());
 }

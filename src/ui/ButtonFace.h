@@ -10,7 +10,7 @@ struct TdxButtonColors {
     TColor BackgroundFrom = RGBColor(0xFF, 0xFF, 0xFF);
     TColor BackgroundTo = RGBColor(0xDE, 0xDB, 0xD6);
     TColor HighlightFrom = RGBColor(0xFF, 0xF3, 0xCE);
-    TColor HighlightTo = 38631;  // #E79600
+    TColor HighlightTo = RGBColor(0xE7, 0x96, 0x00);
     TColor FocusFrom = RGBColor(0xC6, 0xD3, 0xF7);
     TColor FocusTo = RGBColor(0x6D, 0x84, 0xEF);
     TColor ClickFrom = RGBColor(0xD6, 0xCF, 0xC6);

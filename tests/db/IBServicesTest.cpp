@@ -203,7 +203,7 @@ TEST_F(ServiceTest, ARefusedStartKeepsTheAttachmentForTheNextRequestAndTheDetach
     fake_.ClearCalls();
     fake_.FailWith("isc_service_start", {isc_bad_shutdown_mode});
     try {
-        service_.RequestShutdown(0, 0);
+        service_.RequestShutdown(TIBConfigService::kForcedShutdown, 0);
         FAIL() << "the refused shutdown raised nothing";
     } catch (const EIBInterBaseError& e) {
         EXPECT_EQ(e.Message(), "Target shutdown mode is invalid for database \"/data/x.fdb\"");
@@ -246,7 +246,7 @@ TEST_P(LostStartTest, ReleasesTheHandleAndTheNextAttachIsANewOne) {
     const FB_API_HANDLE handle = *fake_.Services().begin();
     fake_.ClearCalls();
     fake_.FailWith("isc_service_start", GetParam().codes);
-    EXPECT_THROW(service_.RequestShutdown(0, 0), EIBInterBaseError);
+    EXPECT_THROW(service_.RequestShutdown(TIBConfigService::kForcedShutdown, 0), EIBInterBaseError);
     EXPECT_FALSE(service_.Active());
     // The client library's side is let go of with a detach.
     EXPECT_EQ(fake_.CallNames(), (Names{"isc_service_start", "isc_service_detach"}));
@@ -317,7 +317,7 @@ TEST_F(ServiceTest, AStartBufferOver65535BytesIsRefused) {
     service_.SetActive(true);
     fake_.ClearCalls();
     service_.SetDatabaseName(std::string(65535, 'd'));  // fits its own length, not the buffer
-    ExpectClientError(ibceParameterBlockTooLong, [&] { service_.RequestShutdown(0, 0); });
+    ExpectClientError(ibceParameterBlockTooLong, [&] { service_.RequestShutdown(TIBConfigService::kForcedShutdown, 0); });
     EXPECT_TRUE(fake_.Calls().empty());
     EXPECT_TRUE(service_.Active());
 }

@@ -9,12 +9,13 @@
 #include "IBErrors.h"
 #include "IBQuery.h"
 #include "IBTransaction.h"
+#include "LoginTable.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-const char kDelete[] = "delete from WWW_USERS_LOGIN where LAST_TIME<(current_timestamp-0.0021)";
+using testsupport::kDeleteStaleLogins;
 
 // Zmiany, Baza and Transaction as the window makes and wires them; Baza ready to open.
 class StatementTest : public testing::Test {
@@ -47,7 +48,7 @@ TEST_F(StatementTest, WiringFollowsTheConnection) {
 }
 
 TEST_F(StatementTest, ExecuteOpensStartsPreparesAndExecutesOnce) {
-    SetStatement(kDelete);
+    SetStatement(kDeleteStaleLogins);
     zmiany_.Execute();
     ASSERT_EQ(fake_.CallNames(), (Names{"isc_attach_database", "isc_database_info", "isc_start_multiple",
                                         "isc_dsql_allocate_statement", "isc_dsql_prepare", "isc_dsql_execute"}));
@@ -61,8 +62,8 @@ TEST_F(StatementTest, ExecuteOpensStartsPreparesAndExecutesOnce) {
     EXPECT_EQ(fake_.Calls()[3].handle, db);
     const fake::Call& prepare = fake_.Calls()[4];
     EXPECT_EQ(prepare.handle, tr);
-    EXPECT_EQ(prepare.text, std::string(kDelete) + "\r\n");
-    EXPECT_EQ(prepare.textLength, static_cast<long>(sizeof kDelete - 1 + 2));
+    EXPECT_EQ(prepare.text, std::string(kDeleteStaleLogins) + "\r\n");
+    EXPECT_EQ(prepare.textLength, static_cast<long>(sizeof kDeleteStaleLogins - 1 + 2));
     EXPECT_EQ(prepare.number, 3);
     const fake::Call& execute = fake_.Calls()[5];
     EXPECT_EQ(execute.handle, tr);
@@ -81,7 +82,7 @@ TEST_F(StatementTest, EveryLineOfTheTextEndsWithCarriageReturnAndLineFeed) {
 }
 
 TEST_F(StatementTest, APreparedStatementRunsAgainWithoutAnotherPrepare) {
-    SetStatement(kDelete);
+    SetStatement(kDeleteStaleLogins);
     zmiany_.Execute();
     fake_.ClearCalls();
     zmiany_.Execute();
@@ -104,13 +105,13 @@ TEST_F(StatementTest, AChangeOfTheTextReleasesThePreparedStatement) {
 
 TEST_F(StatementTest, APrepareInTheLoweredDialect) {
     fake_.SetInfoAnswer(62, fake::FakeClient::DialectAnswer(1));
-    SetStatement(kDelete);
+    SetStatement(kDeleteStaleLogins);
     zmiany_.Execute();
     EXPECT_EQ(fake_.CallsOf("isc_dsql_prepare").at(0).number, 1);
 }
 
 TEST_F(StatementTest, AFailedStartLeavesTheTransactionNotActive) {
-    SetStatement(kDelete);
+    SetStatement(kDeleteStaleLogins);
     fake_.Fail("isc_start_multiple", {"lock time-out on wait transaction"});
     EXPECT_THROW(zmiany_.Execute(), EIBInterBaseError);
     EXPECT_FALSE(transaction_.Active());
@@ -134,7 +135,7 @@ TEST_F(StatementTest, AFailedPrepareReportsItsOwnTextAndLeavesTheRunnerUnprepare
 }
 
 TEST_F(StatementTest, AFailedExecuteKeepsItPreparedAndTheRollbackRetainingUndoesTheWork) {
-    SetStatement(kDelete);
+    SetStatement(kDeleteStaleLogins);
     fake_.Fail("isc_dsql_execute", {"lock conflict on no wait transaction"}, -913);
     EXPECT_THROW(zmiany_.Execute(), EIBInterBaseError);
     EXPECT_TRUE(zmiany_.Prepared());
@@ -149,7 +150,7 @@ TEST_F(StatementTest, AFailedExecuteKeepsItPreparedAndTheRollbackRetainingUndoes
 }
 
 TEST_F(StatementTest, CommitRetainingKeepsTheTransactionAndTheStatement) {
-    SetStatement(kDelete);
+    SetStatement(kDeleteStaleLogins);
     zmiany_.Execute();
     const FB_API_HANDLE tr = *transaction_.Handle();
     fake_.ClearCalls();
@@ -182,7 +183,7 @@ TEST_P(EndWorkTest, OnANonActiveTransactionIsClientError18AndCallsNothing) {
 }
 
 TEST_P(EndWorkTest, CallsItsFunctionOnTheHandle) {
-    SetStatement(kDelete);
+    SetStatement(kDeleteStaleLogins);
     zmiany_.Execute();
     const FB_API_HANDLE tr = *transaction_.Handle();
     fake_.ClearCalls();
@@ -193,7 +194,7 @@ TEST_P(EndWorkTest, CallsItsFunctionOnTheHandle) {
 }
 
 TEST_P(EndWorkTest, AFailureIsRaisedAndTheTransactionStaysActive) {
-    SetStatement(kDelete);
+    SetStatement(kDeleteStaleLogins);
     zmiany_.Execute();
     fake_.Fail(GetParam().call, {"connection lost to database"});
     EXPECT_THROW(transaction_.EndWork(GetParam().action), EIBInterBaseError);
@@ -201,7 +202,7 @@ TEST_P(EndWorkTest, AFailureIsRaisedAndTheTransactionStaysActive) {
 }
 
 TEST_P(EndWorkTest, OnALostConnectionTheTransactionEndsNotActiveAndNothingStaysHeld) {
-    SetStatement(kDelete);
+    SetStatement(kDeleteStaleLogins);
     zmiany_.Execute();
     const FB_API_HANDLE tr = *transaction_.Handle();
     fake_.LoseConnection();
@@ -220,7 +221,7 @@ TEST_P(EndWorkTest, OnALostConnectionTheTransactionEndsNotActiveAndNothingStaysH
 }
 
 TEST_P(EndWorkTest, AFailureSayingTheConnectionIsGoneEndsTheTransaction) {
-    SetStatement(kDelete);
+    SetStatement(kDeleteStaleLogins);
     zmiany_.Execute();
     fake_.FailWith(GetParam().call, {isc_network_error, isc_net_write_err});
     if (GetParam().failsOnALostConnection)
@@ -248,7 +249,7 @@ class TransactionParamsTest : public StatementTest, public testing::WithParamInt
 
 TEST_P(TransactionParamsTest, OnlyBlankAndUnnamedLinesGiveTheServersDefaultTransaction) {
     transaction_.Params().Add(GetParam().line);
-    SetStatement(kDelete);
+    SetStatement(kDeleteStaleLogins);
     if (GetParam().refused) {
         try {
             zmiany_.Execute();
@@ -309,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, StatementSizeTest,
                          [](const testing::TestParamInfo<StatementSizeCase>& p) { return std::string(p.param.name); });
 
 TEST_F(StatementTest, TheDatabaseOfAnActiveTransactionCannotChange) {
-    SetStatement(kDelete);
+    SetStatement(kDeleteStaleLogins);
     zmiany_.Execute();
     TIBDatabase other(nullptr);
     ExpectClientError(ibceTransactionActive, [&] { transaction_.SetDefaultDatabase(&other); });

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "IBDatabase.h"
@@ -16,6 +17,7 @@
 #include "IBQuery.h"
 #include "IBServices.h"
 #include "IBTransaction.h"
+#include "LoginTable.h"
 #include "Process.h"
 #include "ServerFixture.h"
 
@@ -23,15 +25,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const char kLoginTable[] =
-    "create table WWW_USERS_LOGIN (ID integer not null primary key, LAST_TIME timestamp);\n"
-    "commit;\n"
-    "insert into WWW_USERS_LOGIN values (1, current_timestamp - 1);\n"
-    "insert into WWW_USERS_LOGIN values (2, current_timestamp - 0.01);\n"
-    "insert into WWW_USERS_LOGIN values (3, current_timestamp + 1);\n"
-    "insert into WWW_USERS_LOGIN values (4, null);\n";
+using testsupport::kDeleteStaleLogins;
 
-const char kDelete[] = "delete from WWW_USERS_LOGIN where LAST_TIME<(current_timestamp-0.0021)";
+const std::string kLoginTable = std::string(testsupport::kCreateLoginTable) + "\n"
+    "commit;\n"
+    "insert into WWW_USERS_LOGIN values ('stale-one-day', current_timestamp - 1);\n"
+    "insert into WWW_USERS_LOGIN values ('stale-864s', current_timestamp - 0.01);\n"
+    "insert into WWW_USERS_LOGIN values ('kept-later', current_timestamp + 1);\n"
+    "insert into WWW_USERS_LOGIN values ('kept-null', null);\n";
 
 std::string Password() { return testsupport::SysdbaPassword().value_or(""); }
 
@@ -140,13 +141,14 @@ TEST(ServerConnectionTest, ADeleteIsCommittedRetainingAndKeptByTheClose) {
 
     baza->Open();
     zmiany->SQL().Clear();
-    zmiany->SQL().Add(kDelete);
+    zmiany->SQL().Add(kDeleteStaleLogins);
     zmiany->Execute();
     EXPECT_TRUE(transaction->Active());
     transaction->EndWork(TACommitRetaining);
     EXPECT_TRUE(transaction->Active());
     // Committed: another attachment sees the rows gone while the transaction is still open.
-    EXPECT_EQ(db.QueryScalar("select cast(list(ID) as varchar(100)) from (select ID from WWW_USERS_LOGIN order by ID);"), "3,4");
+    EXPECT_EQ(db.QueryScalar("select cast(list(LOGIN) as varchar(100)) from (select LOGIN from WWW_USERS_LOGIN order by LOGIN);"),
+              "kept-later,kept-null");
 
     // A delete that matches nothing also runs.
     zmiany->Execute();
@@ -165,7 +167,7 @@ TEST(ServerConnectionTest, AFailedExecuteIsRolledBackRetaining) {
     zmiany.SetDatabase(baza.get());
     zmiany.SetTransaction(&transaction);
     baza->SetDefaultTransaction(&transaction);
-    zmiany.SQL().Add("delete from WWW_USERS_LOGIN where ID = 1");
+    zmiany.SQL().Add("delete from WWW_USERS_LOGIN where LOGIN = 'stale-one-day'");
     zmiany.Execute();
     zmiany.SQL().Clear();
     zmiany.SQL().Add("delete from NO_SUCH_TABLE");
@@ -187,7 +189,7 @@ TEST(ServerServiceTest, AForcedShutdownEndsOtherAttachmentsAndAdmitsANewSysdba) 
     auto service = Service(db.FilePath());
     service->SetServerName("any host name at all");
     service->SetActive(true);
-    service->RequestShutdown(0, 0);
+    service->RequestShutdown(TIBConfigService::kForcedShutdown, 0);
     EXPECT_TRUE(service->Active());
 
     EXPECT_TRUE(WaitFor([&] { return !Answers(*other); })) << "the other attachment was not ended";
@@ -220,7 +222,7 @@ TEST(ServerServiceTest, TheOnlineRequestAdmitsUsersAgain) {
 
     auto service = Service(db.FilePath());
     service->SetActive(true);
-    service->RequestShutdown(0, 0);
+    service->RequestShutdown(TIBConfigService::kForcedShutdown, 0);
     ASSERT_TRUE(WaitFor([&] { return db.IsShutDown(); }));
     EXPECT_FALSE(user.CanAttach(db));
 
@@ -244,7 +246,7 @@ TEST(ServerServiceTest, ARefusedRequestKeepsTheAttachmentForTheNextRequests) {
         EXPECT_EQ(e.IBErrorCode(), isc_bad_shutdown_mode);
     }
     EXPECT_TRUE(service->Active());
-    service->RequestShutdown(0, 0);
+    service->RequestShutdown(TIBConfigService::kForcedShutdown, 0);
     EXPECT_TRUE(db.IsShutDown()) << db.Attributes();
     service->RequestOnline();
     EXPECT_FALSE(db.IsShutDown()) << db.Attributes();
@@ -256,7 +258,7 @@ TEST(ServerServiceTest, ARequestWhileDetachedFailsAndLeavesItDetached) {
     REQUIRE_SERVER();
     testsupport::TestDatabase db;
     auto service = Service(db.FilePath());
-    EXPECT_THROW(service->RequestShutdown(0, 0), EIBInterBaseError);
+    EXPECT_THROW(service->RequestShutdown(TIBConfigService::kForcedShutdown, 0), EIBInterBaseError);
     EXPECT_FALSE(service->Active());
     EXPECT_FALSE(db.IsShutDown());
 }

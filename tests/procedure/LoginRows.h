@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "LoginTable.h"
 #include "ServerFixture.h"
 
 namespace procedure_test {
 
 // Login rows of every age around the 181.44 s threshold, named after what must become of them.
-inline const char kLoginTable[] = R"(
-create table WWW_USERS_LOGIN (LOGIN varchar(40) not null, LAST_TIME timestamp);
+inline const std::string kLoginTable = std::string(testsupport::kCreateLoginTable) + R"(
 insert into WWW_USERS_LOGIN values ('stale-one-day', current_timestamp - 1);
 insert into WWW_USERS_LOGIN values ('stale-200s', current_timestamp - 200e0/86400);
 insert into WWW_USERS_LOGIN values ('kept-170s', current_timestamp - 170e0/86400);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FakeClient.h"
+#include "LoginTable.h"
 #include "StartFixture.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST_F(RemovalCallOrderTest, SuccessfulRunMakesExactlyTheseCalls) {
     EXPECT_EQ(starts[1].bytes, StartBuffer(0x6C, {0x00, 0x02, 0, 0}));
 
     EXPECT_EQ(fake_.CallsOf("isc_dsql_prepare").at(0).text,
-              "delete from WWW_USERS_LOGIN where LAST_TIME<(current_timestamp-0.0021)\r\n");
+              std::string(testsupport::kDeleteStaleLogins) + "\r\n");
     EXPECT_TRUE(fake_.Attachments().empty());
     EXPECT_TRUE(fake_.Services().empty());
 }

@@ -177,7 +177,7 @@ TEST_F(RemovalProcedureTest, FailureAfterTheShutdownBringsTheDatabaseBackAndTheN
     EXPECT_TRUE(window_->Baza->Connected()) << "the failed run leaves the connection open";
     EXPECT_FALSE(window_->ConfigService->Active());
 
-    db.Exec(std::string(kLoginTable));
+    db.Exec(kLoginTable);
     app_.boxes.clear();
     app_.whileShown = nullptr;
     Start(Password());

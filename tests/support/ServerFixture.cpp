@@ -13,17 +13,15 @@
 
 #include "Process.h"
 #include "SysdbaPassword.h"
+#include "TextTrim.h"
 
 namespace testsupport {
 namespace {
 
 const char kDataDir[] = "/var/lib/firebird/3.0/data";
 
-std::string Trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
+// isql's and fbstat's lines end with line breaks and pad their columns.
+std::string Trim(std::string_view text) { return std::string(platform::Trim(text, " \t\r\n")); }
 
 // Credentials for a child tool only; this process never gets them in its environment.
 std::map<std::string, std::string> ToolEnvironment() {

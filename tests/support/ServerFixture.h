@@ -22,7 +22,8 @@ std::optional<std::string> ServerUnavailableReason();
 struct ProcessResult;
 ProcessResult RunToolAsSysdba(const std::vector<std::string>& arguments);
 
-// Fails with `what` when the command does not succeed.
+// Runs `script` with isql as SYSDBA, on `database` (none: the script attaches itself) and
+// returns its output; throws std::runtime_error with that output when isql fails.
 std::string IsqlOrThrow(const std::string& database, const std::string& script);
 
 // A database of its own for one test, made from `setupSql` (run right after the creation,

@@ -42,7 +42,7 @@ public:
         Button->SetCaption("START");
         Button->SetColorBackgroundTo(clSilver);
         Button->SetColorFocuscFrom(clWhite);
-        Button->SetColorHighlightTo(38633);
+        Button->SetColorHighlightTo(RGBColor(0xE9, 0x96, 0x00));
         Button->OnClick = [this](TObject*) { ++presses; };
         Other = new TdxButton(this);
         Other->SetName("Other");

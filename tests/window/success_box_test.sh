@@ -14,12 +14,8 @@ for tool in isql-fb fbstat fbsvcmgr; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/lib.sh BUILD_PACKAGES)"
 done
 (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null || skip "no Firebird server answers on 127.0.0.1:3050"
-password=${USUWANIE_TEST_SYSDBA_PASSWORD:-}
-if [ -z "$password" ] && [ -r /etc/firebird/3.0/SYSDBA.password ]; then
-    password=$(sed -n 's/^ISC_PASSWORD=//p' /etc/firebird/3.0/SYSDBA.password | head -1)
-    password=${password%\"}; password=${password#\"}; password=${password%\'}; password=${password#\'}
-fi
-[ -n "$password" ] || skip "no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD"
+root=$(cd "$(dirname "$0")/../.." && pwd)
+password=$("$root/scripts/sysdba-password") || skip "no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD"
 
 # The password goes to the tools through the environment, never on a command line.
 sysdba() { ISC_USER=SYSDBA ISC_PASSWORD=$password "$@"; }
@@ -31,7 +27,7 @@ drop_database() {
 trap 'drop_database; cleanup' EXIT
 sysdba isql-fb -q -b >"$work/create.log" 2>&1 <<EOF || { cat "$work/create.log" >&2; fail "cannot create $database"; exit 1; }
 create database 'localhost:$database';
-create table WWW_USERS_LOGIN (LOGIN varchar(20), LAST_TIME timestamp);
+$(cat "$root/tests/support/login-table.sql")
 insert into WWW_USERS_LOGIN values ('stale', current_timestamp - 1);
 insert into WWW_USERS_LOGIN values ('fresh', current_timestamp);
 commit;

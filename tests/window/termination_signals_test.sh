@@ -13,13 +13,8 @@ for tool in isql-fb fbstat fbsvcmgr python3; do
 done
 
 # The SYSDBA password as the other server tests take it; never printed, never in an argument.
-password=${USUWANIE_TEST_SYSDBA_PASSWORD:-}
-if [ -z "$password" ] && [ -r /etc/firebird/3.0/SYSDBA.password ]; then
-    password=$(sed -n 's/^ISC_PASSWORD=[[:space:]]*//p' /etc/firebird/3.0/SYSDBA.password | head -1)
-    password=${password%"${password##*[![:space:]]}"}
-    case $password in \"*\" | \'*\') password=${password:1:${#password}-2} ;; esac
-fi
-[ -n "$password" ] || skip "no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD or install /etc/firebird/3.0/SYSDBA.password"
+root=$(cd "$(dirname "$0")/../.." && pwd)
+password=$("$root/scripts/sysdba-password") || skip "no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD or install /etc/firebird/3.0/SYSDBA.password"
 (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null || skip "no Firebird server answers on 127.0.0.1:3050"
 
 # The tools get the credentials in their environment; the program under test never does.
@@ -52,11 +47,11 @@ make_database() {
     db="/var/lib/firebird/3.0/data/usuwanie_signals_$$_${#databases[@]}.fdb"
     isql <<EOF >>"$work/isql.log" 2>&1 || return 1
 create database 'localhost:$db';
-create table WWW_USERS_LOGIN (ID integer, LAST_TIME timestamp);
-insert into WWW_USERS_LOGIN values (1, current_timestamp - 2);
-insert into WWW_USERS_LOGIN values (2, current_timestamp - 0.01);
-insert into WWW_USERS_LOGIN values (3, current_timestamp);
-insert into WWW_USERS_LOGIN values (4, current_timestamp + 1);
+$(cat "$root/tests/support/login-table.sql")
+insert into WWW_USERS_LOGIN values ('stale-two-days', current_timestamp - 2);
+insert into WWW_USERS_LOGIN values ('stale-864s', current_timestamp - 0.01);
+insert into WWW_USERS_LOGIN values ('fresh-now', current_timestamp);
+insert into WWW_USERS_LOGIN values ('fresh-later', current_timestamp + 1);
 commit;
 EOF
     databases+=("$db")
@@ -143,8 +138,8 @@ if make_database; then
             xdotool windowactivate --sync "$box" key Return >/dev/null 2>&1
             for _ in $(seq 100); do [ -z "$(boxes)" ] && break; sleep 0.1; done
             [ -z "$(boxes)" ] || fail "the box is still there after Return"
-            [ "$(rows "$db" 'ID in (1, 2)')" = 0 ] && pass "the first START removed the stale rows" \
-                || fail "stale rows after the first START: $(rows "$db" 'ID in (1, 2)')"
+            [ "$(rows "$db" "LOGIN starting with 'stale'")" = 0 ] && pass "the first START removed the stale rows" \
+                || fail "stale rows after the first START: $(rows "$db" "LOGIN starting with 'stale'")"
             kill -TERM "$app"
             wait_exit "$app"
             [ "$code" = 0 ] && pass "SIGTERM after a completed START: exit code 0" \
@@ -171,9 +166,9 @@ if make_database; then
                 || fail "SIGTERM while the success box shows: exit code $code"
             shut_down "$db" && fail "the database stayed shut down ($(attributes "$db"))" \
                 || pass "the database is online again"
-            [ "$(rows "$db" 'ID in (1, 2)')" = 0 ] && [ "$(rows "$db" 'ID in (3, 4)')" = 2 ] \
+            [ "$(rows "$db" "LOGIN starting with 'stale'")" = 0 ] && [ "$(rows "$db" "LOGIN starting with 'fresh'")" = 2 ] \
                 && pass "stale rows gone, fresh rows kept" \
-                || fail "rows left: stale $(rows "$db" 'ID in (1, 2)'), fresh $(rows "$db" 'ID in (3, 4)')"
+                || fail "rows left: stale $(rows "$db" "LOGIN starting with 'stale'"), fresh $(rows "$db" "LOGIN starting with 'fresh'")"
         else
             fail "no box after START"
             kill "$app"
@@ -205,9 +200,9 @@ if make_database; then
                 || fail "SIGTERM during a blocking call: exit code $code"
             shut_down "$db" && fail "the database stayed shut down ($(attributes "$db"))" \
                 || pass "the database is online"
-            [ "$(rows "$db" 'ID in (1, 2)')" = 0 ] && [ "$(rows "$db" 'ID in (3, 4)')" = 2 ] \
+            [ "$(rows "$db" "LOGIN starting with 'stale'")" = 0 ] && [ "$(rows "$db" "LOGIN starting with 'fresh'")" = 2 ] \
                 && pass "the run finished: stale rows gone, fresh rows kept" \
-                || fail "rows left: stale $(rows "$db" 'ID in (1, 2)'), fresh $(rows "$db" 'ID in (3, 4)')"
+                || fail "rows left: stale $(rows "$db" "LOGIN starting with 'stale'"), fresh $(rows "$db" "LOGIN starting with 'fresh'")"
         else
             fail "the program never connected through the relay"
             kill "$app"

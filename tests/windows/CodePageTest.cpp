@@ -100,7 +100,7 @@ TEST_F(CodePageComponentsTest, TheServicesBlockAndStartRequestCarry1250) {
     service.Params().Add("password=" + kPolishUtf8);
     service.SetDatabaseName("C:\\Bazy\\\u017b\u00f3\u0142w.fdb");
     service.SetActive(true);
-    service.RequestShutdown(0, 0);
+    service.RequestShutdown(TIBConfigService::kForcedShutdown, 0);
     const auto attaches = fake_.CallsOf("isc_service_attach");
     ASSERT_EQ(attaches.size(), 1u);
     EXPECT_EQ(attaches[0].bytes, std::string("\x02\x02\x1d") + char(kPolish1250.size()) + kPolish1250);

@@ -18,11 +18,12 @@
 #include "IBQuery.h"
 #include "IBServices.h"
 #include "IBTransaction.h"
+#include "LoginTable.h"
 #include "WindowsApi.h"
 
 namespace {
 
-const char kDelete[] = "delete from WWW_USERS_LOGIN where LAST_TIME<(current_timestamp-0.0021)";
+using testsupport::kDeleteStaleLogins;
 
 std::filesystem::path ProgramFolder() {
     wchar_t path[MAX_PATH];
@@ -117,7 +118,7 @@ TEST_F(StandinTest, TheProceduresCallsReachTheLibraryWithTheLocalServiceManager)
     service.Params().Add("password=tajne");
     service.SetDatabaseName(file);
     service.SetActive(true);
-    service.RequestShutdown(0, 0);
+    service.RequestShutdown(TIBConfigService::kForcedShutdown, 0);
     baza.Close();
     baza.SetLoginPrompt(false);
     baza.Params().Add("user_name=SYSDBA");
@@ -125,7 +126,7 @@ TEST_F(StandinTest, TheProceduresCallsReachTheLibraryWithTheLocalServiceManager)
     baza.SetDatabaseName("localhost:C:\\Bazy\\firma.fdb");
     baza.Open();
     zmiany.SQL().Clear();
-    zmiany.SQL().Add(kDelete);
+    zmiany.SQL().Add(kDeleteStaleLogins);
     zmiany.Execute();
     transaction.EndWork(TACommitRetaining);
     baza.Close();
@@ -148,7 +149,7 @@ TEST_F(StandinTest, TheProceduresCallsReachTheLibraryWithTheLocalServiceManager)
         "isc_database_info items=3e",
         "isc_start_multiple",
         "isc_dsql_allocate_statement",
-        std::string("isc_dsql_prepare dialect=3 sql=") + kDelete + "\\x0d\\x0a",
+        std::string("isc_dsql_prepare dialect=3 sql=") + kDeleteStaleLogins + "\\x0d\\x0a",
         "isc_dsql_execute",
         "isc_commit_retaining",
         "isc_commit_transaction",

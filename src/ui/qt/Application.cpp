@@ -9,17 +9,16 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "DesignFont.h"
 #include "Forms.h"
 #include "MainIcon.h"
+#include "ProgramPath.h"
 #include "TerminationSignals.h"
 #include "WindowLayer.h"
 #include "X11WindowNames.h"
 
-using ui_detail::FromQString;
 using ui_detail::ToQString;
 
 namespace {
@@ -43,11 +42,11 @@ private:
     TApplication& owner_;
 };
 
-// The program's own file; Qt is given no other argument, so no command line changes anything.
+// The program's own file, for the title and as Qt's one argument, so that no command line
+// changes anything.
 std::string ProgramPath() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string("usuwanie") : self.string();
+    const std::filesystem::path self = platform::ProgramPath();
+    return self.empty() ? std::string("usuwanie") : self.string();
 }
 
 // A box modal to the whole application, listed in `shown` while it shows; afterwards the
@@ -127,7 +126,7 @@ void TApplication::Start(int& argc, char** argv) {
             });
         }
     }
-    title_ = TitleFromExeName(FromQString(QCoreApplication::applicationFilePath()));
+    title_ = TitleFromExeName(impl_->programPath);
     if (impl_->ownApplication) QCoreApplication::setApplicationName(ToQString(title_));
     QApplication::setWindowIcon(QIcon(MainIcon()));
     impl_->designFont = std::make_unique<ui_detail::AddedDesignFont>();

@@ -67,7 +67,6 @@ void FormWidget::showEvent(QShowEvent* event) {
     if (impl.shownBefore || event->spontaneous()) return;
     impl.shownBefore = true;
     if (form_.Position() == poScreenCenter) impl.CenterOnScreen();
-    // The first control in keyboard order starts with the focus.
     TControl* first = ui_rules::FirstTabStop(TabStopsInOrder(form_));
     if (first && !focusWidget()) first->Internal().widget->setFocus(Qt::TabFocusReason);
 }

@@ -13,7 +13,7 @@ TdxButtonColors ProgramColors() {
     TdxButtonColors colors;
     colors.BackgroundTo = clSilver;
     colors.FocusFrom = clWhite;
-    colors.HighlightTo = 38633;  // #E99600
+    colors.HighlightTo = RGBColor(0xE9, 0x96, 0x00);
     return colors;
 }
 
