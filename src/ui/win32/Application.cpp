@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "Forms.h"
+#include "ProgramPath.h"
 #include "WindowLayer.h"
 
 #include <commctrl.h>
@@ -11,20 +12,6 @@ using ui_detail::Widen;
 namespace {
 
 constexpr wchar_t kApplicationClass[] = L"UsuwanieApplication";
-
-// The program's own file, as Windows knows it.
-std::string ProgramPath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return "usuwanie";
-        if (length < path.size()) {
-            path.resize(length);
-            return ui_detail::Narrow(path);
-        }
-        path.resize(path.size() * 2);
-    }
-}
 
 // The windows a box disables while it is shown: every enabled, visible top-level window of
 // the thread. Enabled again, in any order, when the box is gone.
@@ -149,7 +136,9 @@ void TApplication::Start(int&, char**) {
     SetProcessDPIAware();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    title_ = TitleFromExeName(ProgramPath());
+    // UTF-8, as every text inside the program, whatever the ANSI code page.
+    const std::u8string self = platform::ProgramPath().u8string();
+    title_ = TitleFromExeName(self.empty() ? std::string("usuwanie") : std::string(self.begin(), self.end()));
     ui_detail::RegisterWindowClass(kApplicationClass, &Impl::WindowProc);
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
