@@ -21,20 +21,6 @@ void TControl::SetName(const std::string& name) {
     impl_->widget->setObjectName(ui_detail::ToQString(name));
 }
 
-void TControl::SetBounds(int left, int top, int width, int height) {
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
-    UpdatePlacement();
-}
-
-void TControl::SetTabOrder(int order) {
-    if (!tabStop_) return;
-    tabOrder_ = order;
-    // The form puts its chain in order again when shown.
-}
-
 bool TControl::Focused() const { return impl_->widget->hasFocus(); }
 
 void TControl::SetFocus() { impl_->widget->setFocus(Qt::OtherFocusReason); }

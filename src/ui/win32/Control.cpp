@@ -25,20 +25,6 @@ TControl::~TControl() {
 
 void TControl::SetName(const std::string& name) { TComponent::SetName(name); }
 
-void TControl::SetBounds(int left, int top, int width, int height) {
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
-    UpdatePlacement();
-}
-
-void TControl::SetTabOrder(int order) {
-    if (!tabStop_) return;
-    tabOrder_ = order;
-    // The form puts its children in order again when shown.
-}
-
 bool TControl::Focused() const { return impl_->window && GetFocus() == impl_->window.get(); }
 
 void TControl::SetFocus() {

@@ -165,45 +165,9 @@ void TForm::SetCaption(const std::string& caption) {
     SetWindowTextW(impl_->window.get(), Widen(caption).c_str());
 }
 
-void TForm::SetClientWidth(int width) {
-    clientWidth_ = width;
-    ApplyLayout();
-}
-
-void TForm::SetClientHeight(int height) {
-    clientHeight_ = height;
-    ApplyLayout();
-}
-
-void TForm::SetBorderStyle(TFormBorderStyle style) {
-    borderStyle_ = style;
-    ApplyWindowFlags();
-    ApplyLayout();
-}
-
 void TForm::SetBorderIcons(TBorderIcons icons) {
     borderIcons_ = icons;
     ApplyWindowFlags();
-    ApplyLayout();
-}
-
-void TForm::SetColor(TColor color) {
-    color_ = color;
-    ApplyLayout();
-}
-
-void TForm::SetFont(const TFont& font) {
-    font_ = font;
-    ApplyLayout();
-}
-
-void TForm::SetPixelsPerInch(int pixelsPerInch) {
-    pixelsPerInch_ = pixelsPerInch;
-    ApplyLayout();
-}
-
-void TForm::SetTextHeight(int textHeight) {
-    textHeight_ = textHeight;
     ApplyLayout();
 }
 

@@ -1,0 +1,39 @@
+#include "Forms.h"
+
+// The form's design properties: each change lays the window out again in the backend.
+
+void TForm::SetClientWidth(int width) {
+    clientWidth_ = width;
+    ApplyLayout();
+}
+
+void TForm::SetClientHeight(int height) {
+    clientHeight_ = height;
+    ApplyLayout();
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+    borderStyle_ = style;
+    ApplyWindowFlags();
+    ApplyLayout();
+}
+
+void TForm::SetColor(TColor color) {
+    color_ = color;
+    ApplyLayout();
+}
+
+void TForm::SetFont(const TFont& font) {
+    font_ = font;
+    ApplyLayout();
+}
+
+void TForm::SetPixelsPerInch(int pixelsPerInch) {
+    pixelsPerInch_ = pixelsPerInch;
+    ApplyLayout();
+}
+
+void TForm::SetTextHeight(int textHeight) {
+    textHeight_ = textHeight;
+    ApplyLayout();
+}
