@@ -64,15 +64,24 @@ DatabaseIdentity ReadIdentity(TIBDatabase& database) {
     return identity;
 }
 
-// A database must not stay shut down for everybody because the service connection broke:
-// when the attachment that the online request went over is lost with its connection, the
-// component attaches anew, with the credentials its Params already hold, and asks once more.
-void BringOnline(TIBConfigService& service) {
-    const bool attached = service.Active();
+// A database must not stay shut down for everybody because the service connection broke. When
+// the attachment this run made is gone with its connection (lost during the shutdown request,
+// or during the online request itself), the component attaches anew, with the credentials its
+// Params already hold, and asks once more.
+void BringOnline(TIBConfigService& service, bool attachedThisRun) {
+    if (!attachedThisRun) {
+        service.RequestOnline();
+        return;
+    }
+    bool renewed = false;
+    if (!service.Active()) {
+        service.SetActive(true);
+        renewed = true;
+    }
     try {
         service.RequestOnline();
     } catch (const EIBInterBaseError& failure) {
-        if (!attached || !ConnectionLost(failure.Status())) throw;
+        if (renewed || !ConnectionLost(failure.Status())) throw;
         service.SetActive(true);
         service.RequestOnline();
     }
@@ -101,6 +110,7 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
     const std::string location = ReadLocation();
 
     bool failed = false;
+    bool serviceAttached = false;
     try {
         Baza->Close();
         Connect(*Baza, location, password);
@@ -111,6 +121,7 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
         AddCredentials(ConfigService->Params(), password);
         ConfigService->SetDatabaseName(identity.fileName);
         ConfigService->SetActive(true);
+        serviceAttached = true;
         ConfigService->RequestShutdown(TIBConfigService::kForcedShutdown, kNoWait);
 
         Baza->Close();
@@ -125,7 +136,7 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
 
     // The database goes back online after every run that got this far, whatever happened.
     try {
-        BringOnline(*ConfigService);
+        BringOnline(*ConfigService, serviceAttached);
         // Detached once its work is done, so that the next START attaches anew.
         if (!failed) ConfigService->SetActive(false);
     } catch (...) {

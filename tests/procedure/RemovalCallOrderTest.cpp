@@ -353,6 +353,33 @@ TEST_F(RemovalCallOrderTest, OnlineRequestIsNotSentAgainWhenTheNewAttachIsRefuse
     EXPECT_FALSE(window_->ConfigService->Active());
 }
 
+// The shutdown request lost its connection, so the library let go of the attachment: whether or
+// not the server shut the database down, the online step attaches anew first and asks once.
+TEST_F(RemovalCallOrderTest, ShutdownLostWithItsConnectionIsFollowedByOnlineOverANewAttachment) {
+    fake_.FailWith("isc_service_start", {isc_net_read_err}, 1);
+
+    Start();
+
+    const std::vector<std::string> names = fake_.CallNames();
+    const auto shutdown = std::find(names.begin(), names.end(), "isc_service_start");
+    ASSERT_NE(shutdown, names.end());
+    EXPECT_EQ(std::vector<std::string>(shutdown, names.end()),
+              (std::vector<std::string>{"isc_service_start", "isc_service_detach", "isc_service_attach",
+                                        "isc_service_start", "isc_service_detach"}));
+    const auto attaches = fake_.CallsOf("isc_service_attach");
+    ASSERT_EQ(attaches.size(), 2u);
+    EXPECT_EQ(attaches[1].bytes, attaches[0].bytes) << "the same credentials, no more lines";
+    EXPECT_EQ(window_->ConfigService->Params().Count(), 2);
+    const auto starts = fake_.CallsOf("isc_service_start");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[1].bytes, StartBuffer(0x6C, {0x00, 0x02, 0, 0}));
+    EXPECT_NE(starts[1].handle, starts[0].handle);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kFailure});
+    EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
+    EXPECT_FALSE(window_->ConfigService->Active());
+    EXPECT_TRUE(fake_.Services().empty());
+}
+
 // Failures of the online step that are not a lost attachment of this run: no new attach. Each
 // run follows a successful one, so that the component holds credentials that would attach.
 struct NoRetry {
@@ -398,8 +425,6 @@ INSTANTIATE_TEST_SUITE_P(
         NoRetry{"ServerUnreachable", "isc_attach_database", 1, isc_network_error, 0, {kFailure}},
         NoRetry{"ServiceManagerRefusesTheLogin", "isc_service_attach", 1, isc_login, 1, {kFailure}},
         NoRetry{"ServiceManagerUnreachable", "isc_service_attach", 1, isc_network_error, 1, {kFailure}},
-        // The shutdown's loss let go of the attachment before the online step.
-        NoRetry{"ShutdownLost", "isc_service_start", 1, isc_net_read_err, 1, {kFailure}},
         // A live server's refusal.
         NoRetry{"OnlineRefused", "isc_service_start", 2, isc_bad_shutdown_mode, 1, {kSuccess, kFailure}}),
     [](const ::testing::TestParamInfo<NoRetry>& row) { return std::string(row.param.name); });
