@@ -215,6 +215,35 @@ TEST_F(Win32WindowLayerTest, FailureInAClickHandlerGoesToTheExceptionDisplayAndT
     EXPECT_EQ(form_->presses, 2);
 }
 
+// The application that a timer asks to terminate, as a session's end would while a box shows.
+TApplication* g_terminating = nullptr;
+
+void CALLBACK RequestTerminationFromTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    if (g_terminating) g_terminating->RequestTermination();
+}
+
+TEST_F(Win32WindowLayerTest, TerminationRequestAnswersTheBoxesAndClosesTheFormAfterTheHandler) {
+    int first = 0;
+    int second = 0;
+    bool visibleInTheHandler = false;
+    form_->onPress = [&] {
+        g_terminating = app_.get();
+        SetTimer(nullptr, 0, 100, &RequestTerminationFromTimer);
+        first = app_->MessageBox("Proces przebiegł pomyślnie!", "", MB_OK);
+        second = app_->MessageBox("Nie można połączyć sie z baza danych lub błąd aktualizacji!", "", MB_OK);
+        visibleInTheHandler = form_->Visible();
+    };
+    PressKey(VK_TAB);
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(PumpUntil([&] { return form_->presses == 1 && !form_->Visible(); }));
+    g_terminating = nullptr;
+    EXPECT_EQ(first, IDOK) << "the box that showed was answered OK";
+    EXPECT_EQ(second, IDOK) << "a later box of the same handler is answered at once";
+    EXPECT_TRUE(visibleInTheHandler) << "the form closes only when the handler has returned";
+    EXPECT_TRUE(app_->Terminated());
+}
+
 TEST_F(Win32WindowLayerTest, RunEndsWhenTheMainFormIsClosed) {
     PostMessageW(WindowOf(*form_), WM_CLOSE, 0, 0);
     app_->Run();

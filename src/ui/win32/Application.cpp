@@ -13,6 +13,16 @@ namespace {
 
 constexpr wchar_t kApplicationClass[] = L"UsuwanieApplication";
 
+// A box of MessageBoxW is a dialog owned by the application window; OK ends it.
+BOOL CALLBACK PressOkOnBoxOf(HWND window, LPARAM owner) noexcept {
+    wchar_t className[16] = {};
+    if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) && GetClassNameW(window, className, 16) &&
+        std::wstring_view(className) == L"#32770") {
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+    return TRUE;
+}
+
 // The windows a box disables while it is shown: every enabled, visible top-level window of
 // the thread. Enabled again, in any order, when the box is gone.
 class DisabledWindows {
@@ -186,16 +196,5 @@ void TApplication::ShowException(const Exception& failure) {
 }
 
 void TApplication::DismissShownBoxes() noexcept {
-    // A box of MessageBoxW is a dialog owned by the application window; OK ends it.
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM owner) noexcept -> BOOL {
-            wchar_t className[16] = {};
-            if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) &&
-                GetClassNameW(window, className, 16) && std::wstring_view(className) == L"#32770") {
-                PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(impl_->window.get()));
+    EnumThreadWindows(GetCurrentThreadId(), &PressOkOnBoxOf, reinterpret_cast<LPARAM>(impl_->window.get()));
 }
