@@ -7,6 +7,7 @@
 #include <iberror.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,28 @@ protected:
 
     void Start(const std::string& password = "sekret") { StartFixture::Start(password); }
 
+    // Breaks every connection of the fake once: right after the first call of `afterFunction`
+    // (none when null), or while the success box shows with `atSuccessBox`. `then` runs right
+    // after the break; lost_ tells whether it came.
+    void LoseConnectionOnce(const char* afterFunction, bool atSuccessBox, std::function<void()> then = {}) {
+        const auto lose = [this, then] {
+            if (lost_) return;
+            lost_ = true;
+            fake_.LoseConnection();
+            if (then) then();
+        };
+        if (afterFunction)
+            fake_.afterCall = [afterFunction, lose](const fake::Call& call, bool) {
+                if (call.function == afterFunction) lose();
+            };
+        if (atSuccessBox)
+            app_.whileShown = [lose](const std::string& text) {
+                if (text == kSuccess) lose();
+            };
+    }
+
     fake::FakeClient fake_;  // made before the window's components, which keep its table
+    bool lost_ = false;
 };
 
 TEST_F(RemovalCallOrderTest, SuccessfulRunMakesExactlyTheseCalls) {
@@ -196,24 +218,11 @@ class RemovalLossTest : public RemovalCallOrderTest, public ::testing::WithParam
 
 TEST_P(RemovalLossTest, TheRunEndsWithoutTheExceptionDisplayAndTheNextRunSucceeds) {
     const LossPoint& point = GetParam();
-    bool lost = false;
-    const auto lose = [&] {
-        if (lost) return;
-        lost = true;
-        fake_.LoseConnection();
-    };
-    if (point.afterFunction)
-        fake_.afterCall = [&](const fake::Call& call, bool) {
-            if (call.function == point.afterFunction) lose();
-        };
-    if (point.atSuccessBox)
-        app_.whileShown = [&](const std::string& text) {
-            if (text == kSuccess) lose();
-        };
+    LoseConnectionOnce(point.afterFunction, point.atSuccessBox);
 
     Start();
 
-    ASSERT_TRUE(lost);
+    ASSERT_TRUE(lost_);
     EXPECT_EQ(BoxTexts(), point.boxes);
     EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
     EXPECT_FALSE(window_->ConfigService->Active());
@@ -275,25 +284,13 @@ class RemovalOnlineRetryTest : public RemovalCallOrderTest, public ::testing::Wi
 
 TEST_P(RemovalOnlineRetryTest, AttachesAnewWithTheSameBlockAndAsksOnceMore) {
     const OnlineRetry& row = GetParam();
-    bool lost = false;
-    const auto lose = [&] {
-        if (lost) return;
-        lost = true;
-        fake_.LoseConnection();
+    LoseConnectionOnce(row.loseAfter, row.loseAfter == nullptr, [&] {
         if (row.thenFails) fake_.FailWith(row.thenFails, {row.code});
-    };
-    if (row.loseAfter)
-        fake_.afterCall = [&](const fake::Call& call, bool) {
-            if (call.function == row.loseAfter) lose();
-        };
-    else
-        app_.whileShown = [&](const std::string& text) {
-            if (text == kSuccess) lose();
-        };
+    });
 
     Start();
 
-    ASSERT_TRUE(lost);
+    ASSERT_TRUE(lost_);
     EXPECT_EQ(fake_.CallNames(), row.calls);
     EXPECT_EQ(BoxTexts(), row.boxes);
     EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
