@@ -185,17 +185,17 @@ void TApplication::ShowException(const Exception& failure) {
     termination_.BoxClosed();
 }
 
+// A box of MessageBoxW is a dialog owned by the application window; OK ends it. A named
+// CALLBACK function, since a lambda does not convert to the 32-bit stdcall WNDENUMPROC.
+static BOOL CALLBACK DismissBoxOf(HWND window, LPARAM owner) noexcept {
+    wchar_t className[16] = {};
+    if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) &&
+        GetClassNameW(window, className, 16) && std::wstring_view(className) == L"#32770") {
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+    return TRUE;
+}
+
 void TApplication::DismissShownBoxes() noexcept {
-    // A box of MessageBoxW is a dialog owned by the application window; OK ends it.
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM owner) noexcept -> BOOL {
-            wchar_t className[16] = {};
-            if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) &&
-                GetClassNameW(window, className, 16) && std::wstring_view(className) == L"#32770") {
-                PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(impl_->window.get()));
+    EnumThreadWindows(GetCurrentThreadId(), &DismissBoxOf, reinterpret_cast<LPARAM>(impl_->window.get()));
 }
