@@ -32,6 +32,15 @@ std::string StartBuffer(int tag, std::initializer_list<int> value) {
     return Bytes({0x08, 0x6A, 11, 0}) + kFileName + Bytes({tag}) + Bytes(value);
 }
 
+// The calls of a run that succeeds, from the first attach to the service detach.
+const std::vector<std::string> kSuccessfulRun = {
+    "isc_attach_database", "isc_database_info", "isc_database_info", "isc_database_info",
+    "isc_service_attach", "isc_service_start",
+    "isc_detach_database", "isc_attach_database", "isc_database_info",
+    "isc_start_multiple", "isc_dsql_allocate_statement", "isc_dsql_prepare", "isc_dsql_execute",
+    "isc_commit_retaining", "isc_commit_transaction", "isc_dsql_free_statement", "isc_detach_database",
+    "isc_service_start", "isc_service_detach"};
+
 class RemovalCallOrderTest : public StartFixture {
 protected:
     void SetUp() override {
@@ -72,13 +81,7 @@ TEST_F(RemovalCallOrderTest, SuccessfulRunMakesExactlyTheseCalls) {
 
     Start();
 
-    const std::vector<std::string> expected = {
-        "isc_attach_database", "isc_database_info", "isc_database_info", "isc_database_info",
-        "isc_service_attach", "isc_service_start",
-        "isc_detach_database", "isc_attach_database", "isc_database_info",
-        "isc_start_multiple", "isc_dsql_allocate_statement", "isc_dsql_prepare", "isc_dsql_execute",
-        "isc_commit_retaining", "isc_commit_transaction", "isc_dsql_free_statement", "isc_detach_database",
-        "isc_service_start", "isc_service_detach"};
+    const std::vector<std::string>& expected = kSuccessfulRun;
     EXPECT_EQ(fake_.CallNames(), expected);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
     EXPECT_EQ(callsAtSuccessBox, expected.size() - 2) << "the success box comes before the online request";
@@ -163,15 +166,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailurePoint{"DetachFailsAfterSuccess", "isc_service_detach", 1, {kSuccess, kFailure}, false, false, true,
                      true}),
     [](const ::testing::TestParamInfo<FailurePoint>& row) { return std::string(row.param.name); });
-
-// The calls of a run that succeeds, from the first attach to the service detach.
-const std::vector<std::string> kSuccessfulRun = {
-    "isc_attach_database", "isc_database_info", "isc_database_info", "isc_database_info",
-    "isc_service_attach", "isc_service_start",
-    "isc_detach_database", "isc_attach_database", "isc_database_info",
-    "isc_start_multiple", "isc_dsql_allocate_statement", "isc_dsql_prepare", "isc_dsql_execute",
-    "isc_commit_retaining", "isc_commit_transaction", "isc_dsql_free_statement", "isc_detach_database",
-    "isc_service_start", "isc_service_detach"};
 
 TEST_F(RemovalCallOrderTest, ADatabaseLeftShutDownIsBroughtOnlineOverTheSameAttachment) {
     // The server refuses to shut down a database that is shut down already.
