@@ -1,18 +1,11 @@
 #!/usr/bin/env bash
 # Installs a build into a folder of its own (DESTDIR) and checks what a desktop needs to offer
 # the program in its menu. Usage: install_test.sh BUILD_DIR ICON_SOURCE
-set -u
+. "$(dirname "$0")/../support/shell-test.sh"
 build=$1
 icon_source=$2
 caption='Usuwanie nieaktywnych użytkowników'
 
-failures=0
-fail() { printf 'FAIL: %s\n' "$*" >&2; failures=$((failures + 1)); }
-pass() { printf 'ok: %s\n' "$*"; }
-skip() {
-    if [ "${CI:-}" = true ]; then printf 'FAIL (CI): %s\n' "$*" >&2; exit 1; fi
-    printf 'SKIP: %s\n' "$*"; exit 77
-}
 for tool in desktop-file-validate identify compare; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/lib.sh TEST_PACKAGES)"
 done
@@ -53,4 +46,4 @@ if [ -f "$icon" ]; then
         || fail "icon: $differing pixels differ from $icon_source"
 fi
 
-[ "$failures" = 0 ] || { printf '%d check(s) failed\n' "$failures" >&2; exit 1; }
+finish_checks

@@ -7,6 +7,7 @@
 #include <iberror.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,15 @@ std::string StartBuffer(int tag, std::initializer_list<int> value) {
     return Bytes({0x08, 0x6A, 11, 0}) + kFileName + Bytes({tag}) + Bytes(value);
 }
 
+// The calls of a run that succeeds, from the first attach to the service detach.
+const std::vector<std::string> kSuccessfulRun = {
+    "isc_attach_database", "isc_database_info", "isc_database_info", "isc_database_info",
+    "isc_service_attach", "isc_service_start",
+    "isc_detach_database", "isc_attach_database", "isc_database_info",
+    "isc_start_multiple", "isc_dsql_allocate_statement", "isc_dsql_prepare", "isc_dsql_execute",
+    "isc_commit_retaining", "isc_commit_transaction", "isc_dsql_free_statement", "isc_detach_database",
+    "isc_service_start", "isc_service_detach"};
+
 class RemovalCallOrderTest : public StartFixture {
 protected:
     void SetUp() override {
@@ -41,7 +51,28 @@ protected:
 
     void Start(const std::string& password = "sekret") { StartFixture::Start(password); }
 
+    // Breaks every connection of the fake once: right after the first call of `afterFunction`
+    // (none when null), or while the success box shows with `atSuccessBox`. `then` runs right
+    // after the break; lost_ tells whether it came.
+    void LoseConnectionOnce(const char* afterFunction, bool atSuccessBox, std::function<void()> then = {}) {
+        const auto lose = [this, then] {
+            if (lost_) return;
+            lost_ = true;
+            fake_.LoseConnection();
+            if (then) then();
+        };
+        if (afterFunction)
+            fake_.afterCall = [afterFunction, lose](const fake::Call& call, bool) {
+                if (call.function == afterFunction) lose();
+            };
+        if (atSuccessBox)
+            app_.whileShown = [lose](const std::string& text) {
+                if (text == kSuccess) lose();
+            };
+    }
+
     fake::FakeClient fake_;  // made before the window's components, which keep its table
+    bool lost_ = false;
 };
 
 TEST_F(RemovalCallOrderTest, SuccessfulRunMakesExactlyTheseCalls) {
@@ -50,13 +81,7 @@ TEST_F(RemovalCallOrderTest, SuccessfulRunMakesExactlyTheseCalls) {
 
     Start();
 
-    const std::vector<std::string> expected = {
-        "isc_attach_database", "isc_database_info", "isc_database_info", "isc_database_info",
-        "isc_service_attach", "isc_service_start",
-        "isc_detach_database", "isc_attach_database", "isc_database_info",
-        "isc_start_multiple", "isc_dsql_allocate_statement", "isc_dsql_prepare", "isc_dsql_execute",
-        "isc_commit_retaining", "isc_commit_transaction", "isc_dsql_free_statement", "isc_detach_database",
-        "isc_service_start", "isc_service_detach"};
+    const std::vector<std::string>& expected = kSuccessfulRun;
     EXPECT_EQ(fake_.CallNames(), expected);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
     EXPECT_EQ(callsAtSuccessBox, expected.size() - 2) << "the success box comes before the online request";
@@ -142,15 +167,6 @@ INSTANTIATE_TEST_SUITE_P(
                      true}),
     [](const ::testing::TestParamInfo<FailurePoint>& row) { return std::string(row.param.name); });
 
-// The calls of a run that succeeds, from the first attach to the service detach.
-const std::vector<std::string> kSuccessfulRun = {
-    "isc_attach_database", "isc_database_info", "isc_database_info", "isc_database_info",
-    "isc_service_attach", "isc_service_start",
-    "isc_detach_database", "isc_attach_database", "isc_database_info",
-    "isc_start_multiple", "isc_dsql_allocate_statement", "isc_dsql_prepare", "isc_dsql_execute",
-    "isc_commit_retaining", "isc_commit_transaction", "isc_dsql_free_statement", "isc_detach_database",
-    "isc_service_start", "isc_service_detach"};
-
 TEST_F(RemovalCallOrderTest, ADatabaseLeftShutDownIsBroughtOnlineOverTheSameAttachment) {
     // The server refuses to shut down a database that is shut down already.
     fake_.FailWith("isc_service_start", {isc_bad_shutdown_mode});
@@ -196,24 +212,11 @@ class RemovalLossTest : public RemovalCallOrderTest, public ::testing::WithParam
 
 TEST_P(RemovalLossTest, TheRunEndsWithoutTheExceptionDisplayAndTheNextRunSucceeds) {
     const LossPoint& point = GetParam();
-    bool lost = false;
-    const auto lose = [&] {
-        if (lost) return;
-        lost = true;
-        fake_.LoseConnection();
-    };
-    if (point.afterFunction)
-        fake_.afterCall = [&](const fake::Call& call, bool) {
-            if (call.function == point.afterFunction) lose();
-        };
-    if (point.atSuccessBox)
-        app_.whileShown = [&](const std::string& text) {
-            if (text == kSuccess) lose();
-        };
+    LoseConnectionOnce(point.afterFunction, point.atSuccessBox);
 
     Start();
 
-    ASSERT_TRUE(lost);
+    ASSERT_TRUE(lost_);
     EXPECT_EQ(BoxTexts(), point.boxes);
     EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
     EXPECT_FALSE(window_->ConfigService->Active());
@@ -275,25 +278,13 @@ class RemovalOnlineRetryTest : public RemovalCallOrderTest, public ::testing::Wi
 
 TEST_P(RemovalOnlineRetryTest, AttachesAnewWithTheSameBlockAndAsksOnceMore) {
     const OnlineRetry& row = GetParam();
-    bool lost = false;
-    const auto lose = [&] {
-        if (lost) return;
-        lost = true;
-        fake_.LoseConnection();
+    LoseConnectionOnce(row.loseAfter, row.loseAfter == nullptr, [&] {
         if (row.thenFails) fake_.FailWith(row.thenFails, {row.code});
-    };
-    if (row.loseAfter)
-        fake_.afterCall = [&](const fake::Call& call, bool) {
-            if (call.function == row.loseAfter) lose();
-        };
-    else
-        app_.whileShown = [&](const std::string& text) {
-            if (text == kSuccess) lose();
-        };
+    });
 
     Start();
 
-    ASSERT_TRUE(lost);
+    ASSERT_TRUE(lost_);
     EXPECT_EQ(fake_.CallNames(), row.calls);
     EXPECT_EQ(BoxTexts(), row.boxes);
     EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();

@@ -41,9 +41,7 @@ for case in "96 13" "120 16" "144 20"; do
         wait_centred "$window" 1024 768 && pass "$dpi dpi: frame centred at $frame_at" \
             || fail "$dpi dpi: frame at $frame_at, centred would be $centred_at"
         import -window "$window" "$artifacts/window-$dpi-dpi.png"
-        wmctrl -i -c "$window"
-        wait_exit "$app"
-        [ "$code" = 0 ] || fail "$dpi dpi: exit code $code after the close"
+        close_expect_exit_zero "$window" "$app" "$dpi dpi: closed"
     else
         fail "$dpi dpi: no window with the caption"
         kill "$app" 2>/dev/null
@@ -64,4 +62,4 @@ for dpi in 96 120; do
     fi
 done
 
-[ "$failures" = 0 ] || { printf '%d check(s) failed\n' "$failures" >&2; exit 1; }
+finish_checks

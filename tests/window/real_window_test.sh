@@ -36,20 +36,10 @@ if window=$(wait_window "$caption"); then
     grep -q 'minimum size: 264 by 91' <<<"$hints" && grep -q 'maximum size: 264 by 91' <<<"$hints" \
         && pass "size hints: minimum = maximum" || fail "size hints: $hints"
 
-    # Centred: the outer frame on the whole screen, halves rounded toward zero. The window
-    # moves once more when the window manager reports its frame, so wait for the final place.
-    for _ in $(seq 1 50); do
-        info=$(xwininfo -id "$window")
-        left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-        top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-        read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-        frame_left=$((left - fl)); frame_top=$((top - ft))
-        want_left=$(((1024 - (264 + fl + fr)) / 2)); want_top=$(((768 - (91 + ft + fb)) / 2))
-        [ "$frame_left,$frame_top" = "$want_left,$want_top" ] && break
-        sleep 0.1
-    done
-    [ "$frame_left,$frame_top" = "$want_left,$want_top" ] && pass "frame centred at $frame_left,$frame_top" \
-        || fail "frame at $frame_left,$frame_top, centred would be $want_left,$want_top"
+    # Centred: the outer frame on the whole screen. The window moves once more when the window
+    # manager reports its frame, so wait for the final place.
+    wait_centred "$window" 1024 768 && pass "frame centred at $frame_at" \
+        || fail "frame at $frame_at, centred would be $centred_at"
 
     # Neither resizing nor maximising changes the size.
     wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
@@ -61,9 +51,7 @@ if window=$(wait_window "$caption"); then
 
     import -window root "$artifacts/window.png" && pass "screenshot $artifacts/window.png"
 
-    wmctrl -i -c "$window"
-    wait_exit "$app"
-    [ "$code" = 0 ] && pass "closed by the window manager, exit code 0" || fail "after the close: exit code $code"
+    close_expect_exit_zero "$window" "$app" "closed by the window manager"
 else
     fail "no window with the caption"
     kill "$app" 2>/dev/null
@@ -75,19 +63,6 @@ settings=$work/config/TXL/ZN.reg
 write_settings() {
     mkdir -p "$(dirname "$settings")"
     printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n%s\r\n' "$1" >"$settings"
-}
-
-# A box of the procedure: both names empty, no name drawn by the window manager, no icon on its
-# OK button nor anywhere else in it.
-check_untitled_box() {
-    local box=$1 what=$2 image=$artifacts/$3.png property value warm
-    capture_drawn "$box" "$image" || fail "$what: not drawn"
-    for property in WM_NAME _NET_WM_NAME _NET_WM_VISIBLE_NAME; do
-        value=$(text_property "$box" "$property")
-        [ "$value" = '""' ] && pass "$what: $property empty" || fail "$what: $property is $value"
-    done
-    warm=$(warm_pixels "$image")
-    [ "$warm" = 0 ] && pass "$what: no icon" || fail "$what: $warm pixels of an icon in $image"
 }
 
 # Presses START from the password box and prints the box that comes up.
@@ -111,7 +86,7 @@ if window=$(wait_window "$caption"); then
     # Alt, Shift+Alt and Super with letters type nothing: START asks for the password.
     xdotool key alt+s alt+z shift+alt+s super+s
     if request=$(start_from_password_box); then
-        check_untitled_box "$request" "password request" password-request
+        check_untitled_box "$request" "password request" "$artifacts/password-request.png"
         request_height=$(window_height "$request")
         dismiss "$request"
     else
@@ -121,7 +96,7 @@ if window=$(wait_window "$caption"); then
     # AltGr+A types "ą": START now runs and fails, and the failure message has two lines.
     xdotool key shift+Tab keydown ISO_Level3_Shift key a keyup ISO_Level3_Shift
     if failure=$(start_from_password_box); then
-        check_untitled_box "$failure" "failure message" failure-message
+        check_untitled_box "$failure" "failure message" "$artifacts/failure-message.png"
         failure_height=$(window_height "$failure")
         [ "${request_height:-0}" -lt "$failure_height" ] \
             && pass "the Alt keys typed nothing (password request), AltGr+A typed a character (failure message)" \
@@ -138,11 +113,7 @@ if window=$(wait_window "$caption"); then
     if display=$(wait_box "$app" "$window"); then
         image=$artifacts/exception-display.png
         capture_drawn "$display" "$image" || fail "exception display: not drawn"
-        for property in WM_NAME _NET_WM_NAME _NET_WM_VISIBLE_NAME; do
-            value=$(text_property "$display" "$property")
-            [ "$value" = "\"$title\"" ] && pass "exception display: $property is $value" \
-                || fail "exception display: $property is $value"
-        done
+        check_box_names "$display" "exception display" "\"$title\""
         read -r width height < <(identify -format '%w %h' "$image")
         convert "$image" -crop "$((width / 2))x$((height / 2))+$((width / 2))+$((height / 2))" +repage "$work/button-corner.png"
         icon=$(warm_pixels "$image"); corner=$(warm_pixels "$work/button-corner.png")
@@ -154,9 +125,7 @@ if window=$(wait_window "$caption"); then
         fail "no exception display after START"
     fi
 
-    wmctrl -i -c "$window"
-    wait_exit "$app"
-    [ "$code" = 0 ] && pass "closed after the boxes, exit code 0" || fail "after the boxes: exit code $code"
+    close_expect_exit_zero "$window" "$app" "closed after the boxes"
 else
     fail "no window with the caption"
     kill "$app" 2>/dev/null
@@ -179,12 +148,11 @@ else
             || pass "the window is not shown"
         import -window root "$artifacts/library-missing.png"
         xdotool windowactivate --sync "$box" key Return
-        wait_exit "$app"
-        [ "$code" = 0 ] && pass "box dismissed, exit code 0" || fail "after the box: exit code $code"
+        expect_exit_zero "$app" "box dismissed"
     else
         fail "no error box titled $title"
         kill "$app" 2>/dev/null
     fi
 fi
 
-[ "$failures" = 0 ] || { printf '%d check(s) failed\n' "$failures" >&2; exit 1; }
+finish_checks

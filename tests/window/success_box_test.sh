@@ -48,16 +48,10 @@ if window=$(wait_window "$caption"); then
     printf '%s' "$password" | xdotool type --file -
     xdotool key Tab Return
     if box=$(wait_box "$app" "$window"); then
-        capture_drawn "$box" "$artifacts/success-message.png" || fail "success message: not drawn"
+        check_untitled_box "$box" "success message" "$artifacts/success-message.png"
         # Only a run that got past the forced shutdown leaves the database shut down here.
         shut_down && pass "the database is shut down while the box is shown" \
             || fail "the database is not shut down: the box is not the success message"
-        for property in WM_NAME _NET_WM_NAME _NET_WM_VISIBLE_NAME; do
-            value=$(text_property "$box" "$property")
-            [ "$value" = '""' ] && pass "success message: $property empty" || fail "success message: $property is $value"
-        done
-        warm=$(warm_pixels "$artifacts/success-message.png")
-        [ "$warm" = 0 ] && pass "success message: no icon" || fail "success message: $warm pixels of an icon"
         xdotool key Return
         wait_gone "$box" || fail "success message still shown after Enter"
         # The online request follows the box; a failure there would show the failure message.
@@ -70,12 +64,10 @@ if window=$(wait_window "$caption"); then
     else
         fail "no box after START"
     fi
-    wmctrl -i -c "$window"
-    wait_exit "$app"
-    [ "$code" = 0 ] && pass "closed, exit code 0" || fail "exit code $code"
+    close_expect_exit_zero "$window" "$app" "closed"
 else
     fail "no window with the caption"
     kill "$app" 2>/dev/null
 fi
 
-[ "$failures" = 0 ] || { printf '%d check(s) failed\n' "$failures" >&2; exit 1; }
+finish_checks

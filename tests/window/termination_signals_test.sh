@@ -42,10 +42,11 @@ drop_databases() {
 trap 'drop_databases; cleanup' EXIT
 start_x11_session
 
-# A database of this test's own with two stale and two fresh logins, in $db.
+# A database of this test's own with two stale and two fresh logins, in $db; a check that fails
+# when it cannot be made.
 make_database() {
     db="/var/lib/firebird/3.0/data/usuwanie_signals_$$_${#databases[@]}.fdb"
-    isql <<EOF >>"$work/isql.log" 2>&1 || return 1
+    isql <<EOF >>"$work/isql.log" 2>&1 || { fail "could not make a test database"; return 1; }
 create database 'localhost:$db';
 $(cat "$root/tests/support/login-table.sql")
 insert into WWW_USERS_LOGIN values ('stale-two-days', current_timestamp - 2);
@@ -55,6 +56,18 @@ insert into WWW_USERS_LOGIN values ('fresh-later', current_timestamp + 1);
 commit;
 EOF
     databases+=("$db")
+}
+
+# Checks that a run on database $1 finished its steps: the database online again, the stale rows
+# gone and the fresh ones kept. $2 says which run.
+check_run_finished() {
+    local stale fresh
+    shut_down "$1" && fail "$2: the database stayed shut down ($(attributes "$1"))" \
+        || pass "$2: the database is online"
+    stale=$(rows "$1" "LOGIN starting with 'stale'")
+    fresh=$(rows "$1" "LOGIN starting with 'fresh'")
+    [ "$stale" = 0 ] && [ "$fresh" = 2 ] && pass "$2: stale rows gone, fresh rows kept" \
+        || fail "$2: rows left: stale $stale, fresh $fresh"
 }
 
 # A shell's background job starts with SIGINT ignored; a desktop session starts programs with
@@ -113,8 +126,7 @@ wait_box() {
 for signal in TERM INT HUP; do
     start_program || continue
     kill -s "$signal" "$app"
-    wait_exit "$app"
-    [ "$code" = 0 ] && pass "SIG$signal with no run: exit code 0" || fail "SIG$signal with no run: exit code $code"
+    expect_exit_zero "$app" "SIG$signal with no run"
 done
 
 # --- Started with SIGHUP ignored (nohup): it stays ignored; SIGTERM still ends the program.
@@ -125,8 +137,7 @@ if start_program; then
     kill -0 "$app" 2>/dev/null && pass "SIGHUP ignored at the start stays ignored" \
         || fail "SIGHUP ended a program started with nohup"
     kill -TERM "$app"
-    wait_exit "$app"
-    [ "$code" = 0 ] && pass "then SIGTERM: exit code 0" || fail "SIGTERM after an ignored SIGHUP: exit code $code"
+    expect_exit_zero "$app" "SIGTERM after an ignored SIGHUP"
 fi
 launcher=("${session_launcher[@]}")
 
@@ -141,16 +152,12 @@ if make_database; then
             [ "$(rows "$db" "LOGIN starting with 'stale'")" = 0 ] && pass "the first START removed the stale rows" \
                 || fail "stale rows after the first START: $(rows "$db" "LOGIN starting with 'stale'")"
             kill -TERM "$app"
-            wait_exit "$app"
-            [ "$code" = 0 ] && pass "SIGTERM after a completed START: exit code 0" \
-                || fail "SIGTERM after a completed START: exit code $code"
+            expect_exit_zero "$app" "SIGTERM after a completed START"
         else
             fail "no box after the first START"
             kill "$app"
         fi
     fi
-else
-    fail "could not make a test database"
 fi
 
 # --- SIGTERM while the success box shows: the run finishes, the database goes back online.
@@ -161,21 +168,13 @@ if make_database; then
             shut_down "$db" && pass "shut down while the success box shows ($(attributes "$db"))" \
                 || fail "not shut down while the box shows: the box is not the success box ($(attributes "$db"))"
             kill -TERM "$app"
-            wait_exit "$app"
-            [ "$code" = 0 ] && pass "SIGTERM while the success box shows: exit code 0" \
-                || fail "SIGTERM while the success box shows: exit code $code"
-            shut_down "$db" && fail "the database stayed shut down ($(attributes "$db"))" \
-                || pass "the database is online again"
-            [ "$(rows "$db" "LOGIN starting with 'stale'")" = 0 ] && [ "$(rows "$db" "LOGIN starting with 'fresh'")" = 2 ] \
-                && pass "stale rows gone, fresh rows kept" \
-                || fail "rows left: stale $(rows "$db" "LOGIN starting with 'stale'"), fresh $(rows "$db" "LOGIN starting with 'fresh'")"
+            expect_exit_zero "$app" "SIGTERM while the success box shows"
+            check_run_finished "$db" "SIGTERM while the success box shows"
         else
             fail "no box after START"
             kill "$app"
         fi
     fi
-else
-    fail "could not make a test database"
 fi
 
 # --- SIGTERM while the first client call of a START blocks (a relay holds its connection): taken
@@ -195,21 +194,15 @@ if make_database; then
             kill -0 "$app" 2>/dev/null && pass "still running while its connection is held" \
                 || fail "ended while the client library call blocked"
             touch "$work/relay.open"
-            wait_exit "$app"
-            [ "$code" = 0 ] && pass "SIGTERM during a blocking call: exit code 0 once the call returned" \
-                || fail "SIGTERM during a blocking call: exit code $code"
-            shut_down "$db" && fail "the database stayed shut down ($(attributes "$db"))" \
-                || pass "the database is online"
-            [ "$(rows "$db" "LOGIN starting with 'stale'")" = 0 ] && [ "$(rows "$db" "LOGIN starting with 'fresh'")" = 2 ] \
-                && pass "the run finished: stale rows gone, fresh rows kept" \
-                || fail "rows left: stale $(rows "$db" "LOGIN starting with 'stale'"), fresh $(rows "$db" "LOGIN starting with 'fresh'")"
+            # The exit code once the blocked call has returned.
+            expect_exit_zero "$app" "SIGTERM during a blocking call"
+            check_run_finished "$db" "SIGTERM during a blocking call"
         else
             fail "the program never connected through the relay"
             kill "$app"
         fi
     fi
-else
-    fail "could not make a test database"
 fi
 
-[ "$failures" = 0 ] || { printf '%d check(s) failed\n' "$failures" >&2; cat "$work/program.log" >&2; exit 1; }
+[ "$failures" = 0 ] || cat "$work/program.log" >&2
+finish_checks

@@ -55,3 +55,23 @@ capture_drawn() {
 
 # The height of window $1's inner area.
 window_height() { xwininfo -id "$1" | awk '/^  Height:/ {print $2}'; }
+
+# Checks that box $1 (called $2 in the results) has each name a window manager may draw set to
+# $3, as text_property prints it.
+check_box_names() {
+    local property value
+    for property in WM_NAME _NET_WM_NAME _NET_WM_VISIBLE_NAME; do
+        value=$(text_property "$1" "$property")
+        [ "$value" = "$3" ] && pass "$2: $property is $value" || fail "$2: $property is $value"
+    done
+}
+
+# A box of the procedure, saved to image $3 once drawn: both names empty, no name drawn by the
+# window manager, no icon on its OK button nor anywhere else in it.
+check_untitled_box() {
+    local box=$1 what=$2 image=$3 warm
+    capture_drawn "$box" "$image" || fail "$what: not drawn"
+    check_box_names "$box" "$what" '""'
+    warm=$(warm_pixels "$image")
+    [ "$warm" = 0 ] && pass "$what: no icon" || fail "$what: $warm pixels of an icon in $image"
+}

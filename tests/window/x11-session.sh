@@ -1,16 +1,8 @@
 # Shared set-up of the tests that run real programs on a virtual X display under openbox.
-# Sourced, not run. Defines fail/pass/skip, $work (removed at exit), $DISPLAY, wait_window and
-# wait_exit; `start_x11_session [SCREEN]` starts Xvfb (default 1024x768x24) and openbox.
-set -u
-
-failures=0
-fail() { printf 'FAIL: %s\n' "$*" >&2; failures=$((failures + 1)); }
-pass() { printf 'ok: %s\n' "$*"; }
-# Outside CI a missing tool skips the test; in CI it fails it.
-skip() {
-    if [ "${CI:-}" = true ]; then printf 'FAIL (CI): %s\n' "$*" >&2; exit 1; fi
-    printf 'SKIP: %s\n' "$*"; exit 77
-}
+# Sourced, not run. Defines the checks of tests/support/shell-test.sh, $work (removed at exit),
+# $DISPLAY, wait_window and wait_exit; `start_x11_session [SCREEN]` starts Xvfb (default
+# 1024x768x24) and openbox.
+. "$(dirname "${BASH_SOURCE[0]}")/../support/shell-test.sh"
 
 for tool in Xvfb openbox xprop xwininfo xdotool wmctrl import unshare mount; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/lib.sh TEST_PACKAGES)"
@@ -66,7 +58,6 @@ wait_exit() {
     code=timeout
 }
 
-
 # Waits up to 5 s for window $1's outer frame to be centred on a screen $2 x $3 pixels large
 # (halves rounded toward zero), reading the frame from the window manager each time. Sets
 # frame_at and centred_at ("left,top"); returns 1 when they still differ.
@@ -85,4 +76,17 @@ wait_centred() {
         sleep 0.1
     done
     return 1
+}
+
+# Waits for process $1 to end (wait_exit) and checks that its exit code is 0; $2 says when.
+expect_exit_zero() {
+    wait_exit "$1"
+    [ "$code" = 0 ] && pass "$2: exit code 0" || fail "$2: exit code $code"
+}
+
+# Closes window $1 through the window manager, as its close button does, and checks that its
+# process $2 then ends with exit code 0; $3 says when.
+close_expect_exit_zero() {
+    wmctrl -i -c "$1"
+    expect_exit_zero "$2" "$3"
 }

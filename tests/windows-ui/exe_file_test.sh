@@ -2,11 +2,8 @@
 # The built program file: a GUI program of the expected machine, importing only DLLs that
 # every Windows has (never the client library), with its version information and manifest.
 # Usage: exe_file_test.sh OBJDUMP PROGRAM.exe PE_FORMAT (pei-x86-64 or pei-i386)
-set -u
+. "$(dirname "$0")/../support/shell-test.sh"
 objdump=$1 program=$2 format=$3
-failures=0
-fail() { printf 'FAIL: %s\n' "$*" >&2; failures=$((failures + 1)); }
-pass() { printf 'ok: %s\n' "$*"; }
 
 headers=$("$objdump" -p "$program") || { echo "FAIL: $objdump cannot read $program" >&2; exit 1; }
 grep -q "file format $format" <<<"$headers" && pass "$format" || fail "not $format: $(grep 'file format' <<<"$headers")"
@@ -26,4 +23,4 @@ grep -aq 'Microsoft.Windows.Common-Controls' "$program" && grep -aq 'level="asIn
     || fail "the manifest is missing or incomplete"
 strings -el "$program" | grep -qx 'usuwanie.exe' && strings -el "$program" | grep -qx 'FileVersion' \
     && pass "version information" || fail "no version information"
-[ "$failures" -eq 0 ]
+finish_checks

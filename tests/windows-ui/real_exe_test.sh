@@ -102,8 +102,7 @@ if window=$(wait_named "$caption"); then
     # Zamknij, with the mouse.
     eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool mousemove --window "$window" 226 68 click 1
-    wait_exit "$app"
-    [ "$code" = 0 ] && pass "Zamknij ends the program with exit code 0" || fail "exit code after Zamknij: $code"
+    expect_exit_zero "$app" "Zamknij ends the program"
 else
     fail "no window with the caption; windows: $(wine_windows | tr '\n' ';')"
     kill "$app" 2>/dev/null
@@ -129,8 +128,7 @@ if [ -n "$entry" ]; then
     if window=$(wait_named "$caption"); then
         pass "restoring the entry brings the window"
         xdotool mousemove --window "$window" 226 68 click 1
-        wait_exit "$app"
-        [ "$code" = 0 ] && pass "and Zamknij ends it with exit code 0" || fail "exit code: $code"
+        expect_exit_zero "$app" "after the restore, Zamknij ends the program"
     else
         fail "no window after restoring the entry"
     fi
@@ -149,11 +147,10 @@ if box=$(wait_named "Dbtool"); then
     shot "$box" library-missing-box
     wine_windows | grep -qF "\"$caption\"" && fail "the window was shown although its creation failed"
     xdotool key Return
-    wait_exit "$app"
-    [ "$code" = 0 ] && pass "dismissing the start-up failure ends with exit code 0" || fail "exit code: $code"
+    expect_exit_zero "$app" "the start-up failure dismissed"
 else
     fail "no box named Dbtool; windows: $(wine_windows | tr '\n' ';')"
     kill "$app" 2>/dev/null
 fi
 
-[ "$failures" -eq 0 ]
+finish_checks

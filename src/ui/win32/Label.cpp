@@ -5,9 +5,7 @@ namespace {
 
 struct LabelImpl : TControl::Impl {
     void Create(TControl&, HWND parent, int id) override {
-        window.reset(CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
-                                     parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                     GetModuleHandleW(nullptr), nullptr));
+        window.reset(ui_detail::CreateChildWindow(0, L"STATIC", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, parent, id));
     }
 
     // Sized to its caption in the form's font.

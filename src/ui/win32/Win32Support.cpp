@@ -47,6 +47,11 @@ HICON ProgramIcon() noexcept {
     return icon ? icon : LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
 }
 
+HWND CreateChildWindow(DWORD extendedStyle, const wchar_t* windowClass, DWORD style, HWND parent, int id) noexcept {
+    return CreateWindowExW(extendedStyle, windowClass, L"", style, 0, 0, 0, 0, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+}
+
 void RegisterWindowClass(const wchar_t* name, WNDPROC procedure) {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;

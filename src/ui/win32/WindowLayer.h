@@ -45,6 +45,10 @@ std::string WindowText(HWND window);
 void RegisterWindowClass(const wchar_t* name, WNDPROC procedure);
 HICON ProgramIcon() noexcept;
 
+// A control's window of system class `windowClass`, a child of `parent` with control id `id`,
+// without a size until the control is placed; null when Windows refuses it.
+HWND CreateChildWindow(DWORD extendedStyle, const wchar_t* windowClass, DWORD style, HWND parent, int id) noexcept;
+
 // The application window, which owns the forms and the boxes.
 HWND ApplicationWindow(const TApplication::Impl& application) noexcept;
 

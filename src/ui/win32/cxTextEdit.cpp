@@ -8,10 +8,8 @@ constexpr wchar_t kDefaultMask = L'\x25CF';
 
 struct EditImpl : TControl::Impl {
     void Create(TControl&, HWND parent, int id) override {
-        window.reset(CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                                     WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 0, 0, 0, 0, parent,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                                     nullptr));
+        window.reset(ui_detail::CreateChildWindow(WS_EX_CLIENTEDGE, L"EDIT",
+                                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, parent, id));
     }
 
     // One line of text high, whatever the design height.

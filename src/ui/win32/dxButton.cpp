@@ -11,9 +11,8 @@ namespace {
 // capture and Space; the subclass below adds the pointer-over state and Enter.
 struct ButtonImpl : TControl::Impl {
     void Create(TControl&, HWND parent, int id) override {
-        window.reset(CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 0, 0, 0,
-                                     parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                     GetModuleHandleW(nullptr), nullptr));
+        window.reset(ui_detail::CreateChildWindow(0, L"BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW,
+                                                  parent, id));
         if (window) SetWindowSubclass(window.get(), &ButtonImpl::Subclass, 0, reinterpret_cast<DWORD_PTR>(this));
     }
 
