@@ -40,8 +40,14 @@ BENCH_PACKAGES=(gnuplot-nox time python3)
 # The asan preset and the fuzz targets: clang with its sanitizer and libFuzzer run-times.
 SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev)
 
+# A server told to listen on "localhost" (Debian's firebird.conf) listens on 127.0.0.1, or on ::1
+# alone where /etc/hosts names ::1 localhost first.
 server_answers() {
-    (exec 3<>"/dev/tcp/127.0.0.1/$FIREBIRD_PORT") 2>/dev/null
+    local host
+    for host in 127.0.0.1 ::1; do
+        (exec 3<>"/dev/tcp/$host/$FIREBIRD_PORT") 2>/dev/null && return 0
+    done
+    return 1
 }
 
 # Starts the Firebird server when nothing answers on its port. A running server is used as it is,
@@ -57,5 +63,5 @@ ensure_firebird_running() {
         server_answers && return 0
         sleep 0.1
     done
-    die "the Firebird server does not answer on 127.0.0.1:$FIREBIRD_PORT"
+    die "the Firebird server does not answer on port $FIREBIRD_PORT of 127.0.0.1 or ::1"
 }

@@ -1,5 +1,7 @@
 #include "ServerFixture.h"
 
+#include "LocalServer.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -29,15 +31,10 @@ std::map<std::string, std::string> ToolEnvironment() {
 }
 
 bool PortAnswers() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = ConnectToLoopback(kFirebirdPort);
     if (fd < 0) return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(3050);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     close(fd);
-    return ok;
+    return true;
 }
 
 std::string UniqueName(const std::string& prefix) {
@@ -74,7 +71,7 @@ std::optional<std::string> ServerUnavailableReason() {
     if (!SysdbaPassword())
         return std::string("no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD or install ") +
                credentials::kSysdbaPasswordFile;
-    if (!PortAnswers()) return std::string("no Firebird server answers on 127.0.0.1:3050");
+    if (!PortAnswers()) return std::string("no Firebird server answers on port 3050 of 127.0.0.1 or ::1");
     return std::nullopt;
 }
 

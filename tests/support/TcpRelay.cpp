@@ -1,5 +1,7 @@
 #include "TcpRelay.h"
 
+#include "LocalServer.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -134,14 +136,11 @@ void TcpRelay::Run() {
         if (fds[1].revents & POLLIN) {
             const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             if (client >= 0) {
-                const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-                const sockaddr_in target = Loopback(targetPort_);
-                if (server >= 0 &&
-                    ::connect(server, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0) {
+                const int server = ConnectToLoopback(targetPort_);
+                if (server >= 0) {
                     pairs.push_back({client, server});
                     ++accepted_;
                 } else {
-                    if (server >= 0) ::close(server);
                     ::close(client);
                 }
             }

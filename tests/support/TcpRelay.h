@@ -5,15 +5,17 @@
 #include <mutex>
 #include <thread>
 
+#include "LocalServer.h"
+
 namespace testsupport {
 
 // Forwards every TCP connection made to a port of its own on the loopback interface to
-// 127.0.0.1:`targetPort`, so that a test can cut a client's connections to the server without
+// `targetPort` on the loopback address that the server listens on, so that a test can cut a client's connections to the server without
 // touching the server. A cut closes both sides of every connection open at that moment; new
 // connections are forwarded as before, as after a server that was restarted.
 class TcpRelay {
 public:
-    explicit TcpRelay(int targetPort = 3050);
+    explicit TcpRelay(int targetPort = kFirebirdPort);
     ~TcpRelay();
     TcpRelay(const TcpRelay&) = delete;
     TcpRelay& operator=(const TcpRelay&) = delete;

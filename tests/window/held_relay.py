@@ -4,14 +4,24 @@ exists, so that the client's first call on it blocks for as long as a test wants
 
 Usage: held_relay.py PORT_FILE LOG_FILE GATE_FILE
 Writes its port to PORT_FILE, a line "held" to LOG_FILE for each connection it holds, and
-forwards to 127.0.0.1:3050 once GATE_FILE exists."""
+forwards to the server once GATE_FILE exists."""
 import os
 import socket
 import sys
 import threading
 import time
 
-UPSTREAM = ("127.0.0.1", 3050)
+# The loopback addresses a server told to listen on "localhost" may listen on.
+UPSTREAMS = (("127.0.0.1", 3050), ("::1", 3050))
+
+
+def connect_upstream():
+    for address in UPSTREAMS:
+        try:
+            return socket.create_connection(address)
+        except OSError:
+            continue
+    raise OSError("no Firebird server answers on port 3050 of 127.0.0.1 or ::1")
 
 
 def pump(source, target):
@@ -37,7 +47,7 @@ def serve(client, log_file, gate_file):
             log.write("held\n")
         while not os.path.exists(gate_file):
             time.sleep(0.02)
-    upstream = socket.create_connection(UPSTREAM)
+    upstream = connect_upstream()
     threading.Thread(target=pump, args=(client, upstream), daemon=True).start()
     pump(upstream, client)
 

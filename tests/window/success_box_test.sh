@@ -13,7 +13,8 @@ mkdir -p "$artifacts"
 for tool in isql-fb fbstat fbsvcmgr; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/lib.sh BUILD_PACKAGES)"
 done
-(exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null || skip "no Firebird server answers on 127.0.0.1:3050"
+. "$(dirname "$0")/../../scripts/lib.sh"
+server_answers || skip "no Firebird server answers on port $FIREBIRD_PORT of 127.0.0.1 or ::1"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 password=$("$root/scripts/sysdba-password") || skip "no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD"
 

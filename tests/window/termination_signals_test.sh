@@ -15,7 +15,8 @@ done
 # The SYSDBA password as the other server tests take it; never printed, never in an argument.
 root=$(cd "$(dirname "$0")/../.." && pwd)
 password=$("$root/scripts/sysdba-password") || skip "no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD or install /etc/firebird/3.0/SYSDBA.password"
-(exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null || skip "no Firebird server answers on 127.0.0.1:3050"
+. "$(dirname "$0")/../../scripts/lib.sh"
+server_answers || skip "no Firebird server answers on port $FIREBIRD_PORT of 127.0.0.1 or ::1"
 
 # The tools get the credentials in their environment; the program under test never does.
 unset ISC_USER ISC_PASSWORD
