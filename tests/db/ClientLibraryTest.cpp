@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string_view>
+
 #include "ClientLibrary.h"
 #include "IBErrors.h"
 
@@ -26,13 +29,16 @@ TEST(ClientLibraryTest, AMissingEntryPointIsNamed) {
         EXPECT_NE(e.Message().find("isc_attach_database"), std::string::npos) << e.Message();
     }
 }
-#endif
 
+// On Windows there is no installed client here: the tests beside the stand-in gds32.dll
+// (tests/windows) load it through the system's search instead.
 TEST(ClientLibraryTest, TheInstalledLibraryLoadsOnceWithEveryEntryPoint) {
     const FbClientApi* first = nullptr;
     try {
         first = &ClientLibrary::Acquire();
     } catch (const EIBClientError& e) {
+        const char* ci = std::getenv("CI");
+        if (ci && std::string_view(ci) == "true") FAIL() << "the client library is not installed: " << e.Message();
         GTEST_SKIP() << "the client library is not installed here: " << e.Message();
     }
     EXPECT_EQ(first, &ClientLibrary::Acquire());
@@ -40,6 +46,7 @@ TEST(ClientLibraryTest, TheInstalledLibraryLoadsOnceWithEveryEntryPoint) {
     USUWANIE_FB_ENTRY_POINTS(USUWANIE_EXPECT_RESOLVED)
 #undef USUWANIE_EXPECT_RESOLVED
 }
+#endif
 
 TEST(ClientLibraryTest, AnOverrideStandsInWhileItLives) {
     FbClientApi fake;
