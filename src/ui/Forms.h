@@ -193,6 +193,10 @@ private:
     friend class TForm;
 
     void Start(int& argc, char** argv);
+    // A box as MessageBox and the exception display show it, with the termination rule applied.
+    int ShowBoxUnlessTerminating(const std::string& text, const std::string& caption, int flags);
+    // The backend's box, modal to the whole application; returns the button pressed.
+    int ShowNativeBox(const std::string& text, const std::string& caption, int flags);
     // The backend's part of a termination request: the boxes that show are answered OK.
     void DismissShownBoxes() noexcept;
     void CloseMainFormWhenDue() noexcept;

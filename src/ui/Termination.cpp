@@ -27,3 +27,28 @@ TApplication::HandlerScope::~HandlerScope() {
     application_->termination_.HandlerEnded();
     application_->CloseMainFormWhenDue();
 }
+
+// Once termination is requested, every box is answered OK at once; a box that closes may be the
+// last thing the close was waiting for.
+int TApplication::ShowBoxUnlessTerminating(const std::string& text, const std::string& caption, int flags) {
+    if (termination_.AnswersBoxesAtOnce()) return IDOK;
+    termination_.BoxShown();
+    int pressed = IDOK;
+    try {
+        pressed = ShowNativeBox(text, caption, flags);
+    } catch (...) {
+        termination_.BoxClosed();
+        throw;
+    }
+    termination_.BoxClosed();
+    CloseMainFormWhenDue();
+    return pressed;
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
+    return ShowBoxUnlessTerminating(text, caption, flags);
+}
+
+void TApplication::ShowException(const Exception& failure) {
+    ShowBoxUnlessTerminating(ExceptionDisplayText(failure.Message()), title_, MB_OK | MB_ICONERROR);
+}

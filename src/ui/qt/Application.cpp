@@ -156,8 +156,7 @@ void TApplication::Terminate() {
     if (impl_->running) QCoreApplication::exit(0);
 }
 
-int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
-    if (termination_.AnswersBoxesAtOnce()) return IDOK;
+int TApplication::ShowNativeBox(const std::string& text, const std::string& caption, int flags) {
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (flags & 0x0F) {
         case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
@@ -173,20 +172,7 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
         case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
         default: break;
     }
-    termination_.BoxShown();
-    const int pressed = ShowBox(impl_->shownBoxes, text, caption, icon, buttons);
-    termination_.BoxClosed();
-    CloseMainFormWhenDue();
-    return ToResult(pressed);
-}
-
-void TApplication::ShowException(const Exception& failure) {
-    if (termination_.AnswersBoxesAtOnce()) return;
-    termination_.BoxShown();
-    ShowBox(impl_->shownBoxes, ExceptionDisplayText(failure.Message()), title_, QMessageBox::Critical,
-            QMessageBox::Ok);
-    termination_.BoxClosed();
-    CloseMainFormWhenDue();
+    return ToResult(ShowBox(impl_->shownBoxes, text, caption, icon, buttons));
 }
 
 void TApplication::DismissShownBoxes() noexcept {

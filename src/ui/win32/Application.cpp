@@ -180,19 +180,8 @@ void TApplication::Terminate() {
     if (impl_->running) PostQuitMessage(0);
 }
 
-int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
-    if (termination_.AnswersBoxesAtOnce()) return IDOK;
-    termination_.BoxShown();
-    const int pressed = impl_->ShowBox(text, caption, static_cast<UINT>(flags));
-    termination_.BoxClosed();
-    return pressed;
-}
-
-void TApplication::ShowException(const Exception& failure) {
-    if (termination_.AnswersBoxesAtOnce()) return;
-    termination_.BoxShown();
-    impl_->ShowBox(ExceptionDisplayText(failure.Message()), title_, MB_OK | MB_ICONERROR);
-    termination_.BoxClosed();
+int TApplication::ShowNativeBox(const std::string& text, const std::string& caption, int flags) {
+    return impl_->ShowBox(text, caption, static_cast<UINT>(flags));
 }
 
 void TApplication::DismissShownBoxes() noexcept {
