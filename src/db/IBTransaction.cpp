@@ -76,15 +76,15 @@ void TIBTransaction::EndWork(TTransactionAction action) {
     // ended: the transaction ends here, not active. A rollback has then done what it was asked;
     // a commit has not, and says so.
     const std::exception_ptr failure = StatusError(api_, status);
-    ReleaseLostHandle();
+    RollBackAndForget();
     if (action == TACommit || action == TACommitRetaining) std::rethrow_exception(failure);
 }
 
-void TIBTransaction::ReleaseLostHandle() noexcept {
+void TIBTransaction::RollBackAndForget() noexcept {
     if (!handle_) return;
-    // On a lost connection the client library still holds its side of the transaction after a
-    // failed commit or retaining end (seen with Firebird 3.0); its rollback lets go of it
-    // without reaching the server.
+    // Also on a lost connection, where the client library still holds its side of the
+    // transaction after a failed commit or retaining end (seen with Firebird 3.0): its rollback
+    // lets go of it without reaching the server. Nothing is reported.
     ISC_STATUS_ARRAY status{};
     api_.isc_rollback_transaction(status, &handle_);
     handle_ = 0;
@@ -99,9 +99,7 @@ void TIBTransaction::EndByForce(TTransactionAction action) noexcept {
             return;
         }
     }
-    ISC_STATUS_ARRAY rollbackStatus{};
-    api_.isc_rollback_transaction(rollbackStatus, &handle_);
-    handle_ = 0;
+    RollBackAndForget();
 }
 
 void TIBTransaction::EndWorkBeforeDisconnect() noexcept {

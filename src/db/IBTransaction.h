@@ -62,7 +62,8 @@ private:
     // Ends an active transaction by force: commits or rolls back as `action` says; a failed
     // commit is followed by a rollback. Reports nothing; afterwards the transaction is not active.
     void EndByForce(TTransactionAction action) noexcept;
-    void ReleaseLostHandle() noexcept;
+    // Rolls back whatever the library holds and clears the handle.
+    void RollBackAndForget() noexcept;
     void EndWorkBeforeDisconnect() noexcept override;
     void DatabaseFreed() noexcept override;
 
