@@ -8,6 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "AnsiText.h"
 #include "Controls.h"
 #include "Forms.h"
 #include "WindowsApi.h"
@@ -17,8 +18,8 @@ class TdxButton;
 namespace ui_detail {
 
 // Texts are UTF-8 inside the program and UTF-16 at the W functions.
-std::wstring Widen(std::string_view text);
-std::string Narrow(std::wstring_view text);
+inline std::wstring Widen(std::string_view text) { return platform::WideFromUtf8(text); }
+inline std::string Narrow(std::wstring_view text) { return platform::Utf8FromWide(text); }
 
 // An RGB value as it is; a system colour resolved through GetSysColor.
 COLORREF ToColorRef(TColor color) noexcept;
