@@ -29,10 +29,21 @@ start_x11_session() {
     export DISPLAY=":$(cat "$work/display")"
     export XDG_RUNTIME_DIR="$work"
     unset QT_QPA_PLATFORM
-    openbox >/dev/null 2>&1 &
-    pids+=($!)
-    for _ in $(seq 200); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-    wmctrl -m >/dev/null 2>&1 || skip "openbox did not start"
+    # Once in a CI-like run openbox did not manage the display within 20 s: it gets one more start,
+    # and its own words go with the failure.
+    local attempt wm
+    for attempt in 1 2; do
+        openbox >"$work/openbox.log" 2>&1 &
+        wm=$!
+        pids+=("$wm")
+        for _ in $(seq 200); do
+            wmctrl -m >/dev/null 2>&1 && return 0
+            kill -0 "$wm" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$wm" 2>/dev/null
+    done
+    skip "openbox did not start: $(tail -n 3 "$work/openbox.log" | tr '\n' ' ')"
 }
 
 # Waits for a visible window whose name is exactly $1 and prints its id.
