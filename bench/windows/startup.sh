@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# start_x11_session takes the default screen without an argument.
+# shellcheck source-path=SCRIPTDIR disable=SC2119
 # The Windows program under Wine: the .exe's size, and its start-up to the first paint against
 # a minimal Win32 window's, as a ratio, in one run. Runnable on its own, after
 # `cmake --preset windows && cmake --build --preset windows`:
@@ -22,6 +24,7 @@ done
 . "$root/tests/windows/wine-env.sh"
 start_x11_session
 wine_env_prepare "$build/wine-bench" || exit 1
+wine_env_design_font || exit 1
 trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
 
 # The yardstick, built the way the program is.

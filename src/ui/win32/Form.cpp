@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "Dispatch.h"
@@ -148,7 +149,7 @@ LRESULT TForm::Impl::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
             int textHeight = 0;
             const int density = static_cast<int>(wParam);
             MakeFont(density, textHeight);
-            *reinterpret_cast<SIZE*>(lParam) = OuterSizeAt(density, textHeight);
+            *reinterpret_cast<SIZE*>(lParam) = ui_detail::OuterSize(hwnd, ClientSizeAt(density, textHeight), density);
             return TRUE;
         }
         case WM_DPICHANGED: {
@@ -224,11 +225,11 @@ ui_detail::FontHandle TForm::Impl::MakeFont(int density, int& textHeight) const 
     return made;
 }
 
-SIZE TForm::Impl::OuterSizeAt(int density, int textHeight) const {
+SIZE TForm::Impl::ClientSizeAt(int density, int textHeight) const {
     const auto scale = [&](int length) {
         return TForm::ScaledLength(length, density, form.PixelsPerInch(), textHeight, form.TextHeight());
     };
-    return ui_detail::OuterSize(window.get(), {scale(form.clientWidth_), scale(form.clientHeight_)}, density);
+    return {scale(form.clientWidth_), scale(form.clientHeight_)};
 }
 
 void TForm::Impl::Layout(int density, const POINT* at) {
@@ -239,15 +240,25 @@ void TForm::Impl::Layout(int density, const POINT* at) {
     // Nothing has changed yet: from here on the layout is the one of `density`.
     pixelsPerInch = density;
     measuredTextHeight = textHeight;
-    const SIZE outer = OuterSizeAt(density, textHeight);
-    SetWindowPos(window.get(), nullptr, at ? at->x : 0, at ? at->y : 0, outer.cx, outer.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE | (at ? 0 : SWP_NOMOVE));
-    // The controls take the new font before the old one goes.
+    const SIZE client = ClientSizeAt(density, textHeight);
+    SIZE outer = ui_detail::OuterSize(window.get(), client, density);
+    const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (at ? 0 : SWP_NOMOVE);
+    SetWindowPos(window.get(), nullptr, at ? at->x : 0, at ? at->y : 0, outer.cx, outer.cy, flags);
+    // Where the frame drawn is not the one foretold (Wine tells a frame for each density and
+    // draws the system's), the inner area is made right by the difference.
+    RECT taken{};
+    GetClientRect(window.get(), &taken);
+    if (taken.right != client.cx || taken.bottom != client.cy) {
+        outer.cx += client.cx - taken.right;
+        outer.cy += client.cy - taken.bottom;
+        SetWindowPos(window.get(), nullptr, 0, 0, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    }
+    // The controls take the new font, and the old one goes once none holds it.
+    const ui_detail::FontHandle oldFont = std::exchange(font, std::move(newFont));
     for (TControl* control : ui_rules::ControlsOf(form)) {
-        SendMessageW(control->Internal().window.get(), WM_SETFONT, reinterpret_cast<WPARAM>(newFont.get()), FALSE);
+        SendMessageW(control->Internal().window.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
         control->UpdatePlacement();
     }
-    font = std::move(newFont);
     background = std::move(newBackground);
     InvalidateRect(window.get(), nullptr, TRUE);
 }

@@ -139,8 +139,8 @@ struct TForm::Impl : ui_detail::BaseWindow<TForm::Impl> {
     int Scale(int length) const noexcept;
     // The form's font at `density`, and its text height.
     ui_detail::FontHandle MakeFont(int density, int& textHeight) const;
-    // The outer size that the scaling rule gives the window at `density`.
-    SIZE OuterSizeAt(int density, int textHeight) const;
+    // The inner size that the scaling rule gives the window at `density`.
+    SIZE ClientSizeAt(int density, int textHeight) const;
     // The font, the controls and the size for `density`, as at start-up; the window is moved
     // to `at` when given.
     void Layout(int density, const POINT* at);
