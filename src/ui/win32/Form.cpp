@@ -146,6 +146,7 @@ LRESULT TForm::Impl::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
         case WM_GETDPISCALEDSIZE: {
             // Windows 10 1703 and later ask for the size at a new density before they suggest
             // a rectangle: the scaling rule's, as the window will have it.
+            if (!lParam) break;
             int textHeight = 0;
             const int density = static_cast<int>(wParam);
             MakeFont(density, textHeight);
@@ -157,8 +158,8 @@ LRESULT TForm::Impl::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
             // out as at start-up for the new density, where Windows suggests. Not centred again:
             // a window that the user moved stays where it was put.
             const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-            const POINT at{suggested->left, suggested->top};
-            Layout(HIWORD(wParam), &at);
+            const POINT at{suggested ? suggested->left : 0, suggested ? suggested->top : 0};
+            Layout(HIWORD(wParam), suggested ? &at : nullptr);
             return 0;
         }
         default: break;
