@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# start_x11_session takes the default screen without an argument.
+# shellcheck source-path=SCRIPTDIR disable=SC2119
 # The Windows program under Wine: the .exe's size, and its start-up to the first paint against
 # a minimal Win32 window's, as a ratio, in one run. Runnable on its own, after
 # `cmake --preset windows && cmake --build --preset windows`:
@@ -22,6 +24,7 @@ done
 . "$root/tests/windows/wine-env.sh"
 start_x11_session
 wine_env_prepare "$build/wine-bench" || exit 1
+wine_env_design_font || exit 1
 trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
 
 # The yardstick, built the way the program is.
@@ -69,8 +72,19 @@ done
 ours_median=$(printf '%s\n' "${ours[@]}" | median)
 minimal_median=$(printf '%s\n' "${minimal[@]}" | median)
 ratio=$(awk -v a="$ours_median" -v b="$minimal_median" 'BEGIN {print a / b}')
-size=$(stat -c %s "$program")
-size_x86=$( [ -e "$root/build/windows-x86/usuwanie.exe" ] && stat -c %s "$root/build/windows-x86/usuwanie.exe" || echo "not built")
+# The size of a program, and whether it still carries debug sections.
+size_of() {
+    local file=$1 objdump=$2 debug
+    [ -e "$file" ] || { echo "not built"; return; }
+    debug=$("$objdump" -h "$file" | grep -c DEBUGGING)
+    if [ "$debug" -eq 0 ]; then
+        echo "$(stat -c %s "$file") bytes, stripped"
+    else
+        echo "$(stat -c %s "$file") bytes, with $debug debug sections"
+    fi
+}
+size=$(size_of "$program" x86_64-w64-mingw32-objdump)
+size_x86=$(size_of "$root/build/windows-x86/usuwanie.exe" i686-w64-mingw32-objdump)
 
 mkdir -p "$root/bench/results"
 {
@@ -81,8 +95,8 @@ mkdir -p "$root/bench/results"
     echo
     echo "| Figure | Value |"
     echo "|---|---|"
-    echo "| build/windows/usuwanie.exe (x86-64) | $size bytes |"
-    echo "| build/windows-x86/usuwanie.exe (i686) | $size_x86 bytes |"
+    echo "| build/windows/usuwanie.exe (x86-64) | $size |"
+    echo "| build/windows-x86/usuwanie.exe (i686) | $size_x86 |"
     printf '| start-up to the first paint, usuwanie.exe (median) | %.3f s |\n' "$ours_median"
     printf '| start-up to the first paint, minimal Win32 window (median) | %.3f s |\n' "$minimal_median"
     printf '| ratio usuwanie.exe / minimal window | %.2f |\n' "$ratio"

@@ -1,6 +1,7 @@
 #include "SharedLibrary.h"
 
 #include "AnsiText.h"
+#include "Exception.h"
 #include "ProgramPath.h"
 #include "WindowsApi.h"
 
@@ -18,7 +19,10 @@ namespace {
 void LeaveCurrentFolderOutOfTheSearch() {
     const std::wstring path = platform::ProgramPath().wstring();
     const std::size_t slash = path.find_last_of(L"\\/");
-    ::SetDllDirectoryW(slash == std::wstring::npos ? L"" : path.substr(0, slash).c_str());
+    if (!::SetDllDirectoryW(slash == std::wstring::npos ? L"" : path.substr(0, slash).c_str())) {
+        throw Exception("Cannot leave the current folder out of the DLL search (error " +
+                        std::to_string(::GetLastError()) + ")");
+    }
 }
 
 }  // namespace

@@ -108,6 +108,16 @@ void PressKey(WORD key, bool shift) {
     Pump();
 }
 
+void KeyDown(WORD key) {
+    SendKey(key, false);
+    Pump();
+}
+
+void KeyUp(WORD key) {
+    SendKey(key, true);
+    Pump();
+}
+
 void MoveMouse(HWND window, int x, int y) {
     POINT at{x, y};
     ClientToScreen(window, &at);

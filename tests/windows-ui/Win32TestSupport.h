@@ -20,6 +20,9 @@ bool PumpUntil(const std::function<bool()>& done);
 // A key pressed and released (with Shift held around it when `shift`); every key sent is
 // released again, since a key left down stays down for the next test.
 void PressKey(WORD key, bool shift = false);
+// One key's press or release alone, as a held key's repeats come.
+void KeyDown(WORD key);
+void KeyUp(WORD key);
 // The pointer to a point of `window`'s inner area, and the left button down or up there.
 void MoveMouse(HWND window, int x, int y);
 void MouseButton(bool down);

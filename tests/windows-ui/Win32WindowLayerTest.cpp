@@ -167,6 +167,72 @@ INSTANTIATE_TEST_SUITE_P(Keys, Win32KeyTest,
                                            KeyCase{"EscOnTheButton", 1, VK_ESCAPE, 0}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+TEST_F(Win32WindowLayerTest, EnterHeldDownPressesTheButtonOncePerPress) {
+    PressKey(VK_TAB);
+    for (int press = 1; press <= 2; ++press) {
+        // Down, then three repeats as the keyboard sends them while the key is held, then up.
+        for (int i = 0; i < 4; ++i) KeyDown(VK_RETURN);
+        KeyUp(VK_RETURN);
+        EXPECT_EQ(form_->presses, press);
+    }
+}
+
+struct SenderCase {
+    const char* name;
+    bool childOfTheForm;
+    bool theButtonItself;
+    int presses;
+};
+
+class Win32CommandSenderTest : public Win32WindowLayerTest, public ::testing::WithParamInterface<SenderCase> {};
+
+// A BN_CLICKED whose sender carries the button's user data, as any window can: only the form's
+// own button presses it.
+TEST_P(Win32CommandSenderTest, OnlyTheFormsOwnButtonIsPressed) {
+    const SenderCase& row = GetParam();
+    HWND form = WindowOf(*form_);
+    HWND sender = WindowOf(*form_->Button);
+    ui_detail::WindowHandle stranger;
+    if (!row.theButtonItself) {
+        stranger.reset(CreateWindowExW(0, L"BUTTON", L"", row.childOfTheForm ? WS_CHILD : WS_POPUP, 0, 0, 10, 10,
+                                       row.childOfTheForm ? form : nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+        ASSERT_NE(stranger.get(), nullptr);
+        SetWindowLongPtrW(stranger.get(), GWLP_USERDATA, GetWindowLongPtrW(sender, GWLP_USERDATA));
+        sender = stranger.get();
+    }
+    SendMessageW(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(sender), BN_CLICKED), reinterpret_cast<LPARAM>(sender));
+    Pump();
+    EXPECT_EQ(form_->presses, row.presses);
+}
+
+INSTANTIATE_TEST_SUITE_P(Senders, Win32CommandSenderTest,
+                         ::testing::Values(SenderCase{"TheFormsButton", true, true, 1},
+                                           SenderCase{"AnotherChildOfTheForm", true, false, 0},
+                                           SenderCase{"AWindowOutsideTheForm", false, false, 0}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// The size of an icon's image.
+SIZE IconSize(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return {0, 0};
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    const SIZE size{bitmap.bmWidth, info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2};
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return size;
+}
+
+TEST_F(Win32WindowLayerTest, TheSmallIconIsLoadedAtTheSmallIconSize) {
+    HWND form = WindowOf(*form_);
+    const SIZE small = IconSize(reinterpret_cast<HICON>(GetClassLongPtrW(form, GCLP_HICONSM)));
+    EXPECT_EQ(small.cx, GetSystemMetrics(SM_CXSMICON));
+    EXPECT_EQ(small.cy, GetSystemMetrics(SM_CYSMICON));
+    const SIZE large = IconSize(reinterpret_cast<HICON>(GetClassLongPtrW(form, GCLP_HICON)));
+    EXPECT_EQ(large.cx, GetSystemMetrics(SM_CXICON));
+    EXPECT_EQ(large.cy, GetSystemMetrics(SM_CYICON));
+}
+
 TEST_F(Win32WindowLayerTest, ProcedureBoxHasAnEmptyCaptionOneButtonAndNoIcon) {
     const auto boxes = WithBoxes([&] { app_->MessageBox("Proces przebiegł pomyślnie!", "", MB_OK); },
                                  {WindowOf(*form_)});
@@ -332,10 +398,8 @@ protected:
     std::unique_ptr<TApplication> app_;
 };
 
-TEST_F(Win32MainWindowTest, ClientAreaFollowsTheScalingRuleAtTheScreensDensity) {
-    const int density = ui_detail::ScreenPixelsPerInch();
-    ASSERT_EQ(density, ExpectedDensity()) << "LogPixels did not reach the process";
-    // The text height the scaled font has on this screen, measured apart from the window.
+// The text height of the design font scaled for `density`, measured apart from the window.
+int TextHeightAt(int density) {
     HFONT font = CreateFontW(TForm::ScaledFontHeight(-11, density, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                              DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Sans Serif");
     HDC dc = GetDC(nullptr);
@@ -345,11 +409,18 @@ TEST_F(Win32MainWindowTest, ClientAreaFollowsTheScalingRuleAtTheScreensDensity) 
     SelectObject(dc, previous);
     ReleaseDC(nullptr, dc);
     DeleteObject(font);
+    return metrics.tmHeight;
+}
+
+TEST_F(Win32MainWindowTest, ClientAreaFollowsTheScalingRuleAtTheScreensDensity) {
+    const int density = ui_detail::ScreenPixelsPerInch();
+    ASSERT_EQ(density, ExpectedDensity()) << "LogPixels did not reach the process";
+    const int textHeight = TextHeightAt(density);
 
     RECT client{};
     GetClientRect(WindowOf(*FMain), &client);
-    EXPECT_EQ(client.right, TForm::ScaledLength(264, density, 96, metrics.tmHeight, 13));
-    EXPECT_EQ(client.bottom, TForm::ScaledLength(91, density, 96, metrics.tmHeight, 13));
+    EXPECT_EQ(client.right, TForm::ScaledLength(264, density, 96, textHeight, 13));
+    EXPECT_EQ(client.bottom, TForm::ScaledLength(91, density, 96, textHeight, 13));
     if (density == 96) {
         EXPECT_EQ(client.right, 264);
         EXPECT_EQ(client.bottom, 91);
@@ -360,8 +431,8 @@ TEST_F(Win32MainWindowTest, ClientAreaFollowsTheScalingRuleAtTheScreensDensity) 
     RECT start{};
     GetWindowRect(WindowOf(*FMain->dxButton1), &start);
     MapWindowPoints(nullptr, WindowOf(*FMain), reinterpret_cast<POINT*>(&start), 2);
-    EXPECT_EQ(start.left, TForm::ScaledLength(88, density, 96, metrics.tmHeight, 13));
-    EXPECT_EQ(start.right - start.left, TForm::ScaledLength(88, density, 96, metrics.tmHeight, 13));
+    EXPECT_EQ(start.left, TForm::ScaledLength(88, density, 96, textHeight, 13));
+    EXPECT_EQ(start.right - start.left, TForm::ScaledLength(88, density, 96, textHeight, 13));
 }
 
 TEST_F(Win32MainWindowTest, StylesAndFontAsDefined) {
@@ -394,6 +465,130 @@ TEST_F(Win32MainWindowTest, StartWithAnEmptyPasswordAsksForIt) {
     EXPECT_EQ(boxes[0].caption, "");
     EXPECT_EQ(boxes[0].text, "Proszę podać hasło administratora SYSDBA bazy danych.");
     EXPECT_TRUE(PumpUntil([] { return GetFocus() == WindowOf(*FMain->dxButton1); }));
+}
+
+// The window's design font as a Polish Windows has it: the bitmap "MS Sans Serif" of code page
+// 1250, which holds the label's Polish letters.
+TEST_F(Win32MainWindowTest, TheWindowsFontIsTheBitmapMsSansSerifOfCodePage1250) {
+    HWND label = WindowOf(*FMain->Label1);
+    auto* font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    HDC dc = GetDC(label);
+    HGDIOBJ previous = SelectObject(dc, font);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const std::wstring caption = L"Has\x0142o administratora SYSDBA";
+    std::vector<WORD> glyphs(caption.size());
+    const DWORD found = GetGlyphIndicesW(dc, caption.c_str(), static_cast<int>(caption.size()), glyphs.data(),
+                                         GGI_MARK_NONEXISTING_GLYPHS);
+    const int charset = GetTextCharset(dc);
+    SelectObject(dc, previous);
+    ReleaseDC(label, dc);
+
+    EXPECT_EQ(std::wstring(face), L"MS Sans Serif") << "another font stands in for the design font";
+    EXPECT_EQ(charset, EASTEUROPE_CHARSET);
+    EXPECT_FALSE(metrics.tmPitchAndFamily & (TMPF_TRUETYPE | TMPF_VECTOR)) << "not the bitmap font";
+    EXPECT_EQ(ui_detail::WindowText(label), "Hasło administratora SYSDBA");
+    ASSERT_EQ(found, caption.size());
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        EXPECT_NE(glyphs[i], 0xFFFF) << "the font has no glyph for character " << i << " of the label";
+    }
+    if (ui_detail::ScreenPixelsPerInch() == 96) {
+        EXPECT_EQ(metrics.tmHeight, 13) << "the design's text height";
+        // The label sized to its caption in this font: the design's 143 x 13.
+        RECT area{};
+        GetClientRect(label, &area);
+        EXPECT_EQ(area.right, 143);
+        EXPECT_EQ(area.bottom, 13);
+    }
+}
+
+// Where a window's part is, in its form's inner area.
+RECT PlaceOf(const TControl& control) {
+    RECT area{};
+    GetWindowRect(WindowOf(control), &area);
+    MapWindowPoints(nullptr, WindowOf(*control.Form()), reinterpret_cast<POINT*>(&area), 2);
+    return area;
+}
+
+struct Layout {
+    SIZE client;
+    std::vector<RECT> controls;
+    LONG fontHeight;
+};
+
+Layout LayoutOf(const TFMain& form) {
+    Layout layout{};
+    RECT client{};
+    GetClientRect(WindowOf(form), &client);
+    layout.client = {client.right, client.bottom};
+    for (const TControl* control : {static_cast<const TControl*>(form.Label1), static_cast<const TControl*>(form.EPasswd),
+                                    static_cast<const TControl*>(form.dxButton1), static_cast<const TControl*>(form.BZamknij)}) {
+        layout.controls.push_back(PlaceOf(*control));
+    }
+    LOGFONTW face{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(WindowOf(*form.EPasswd), WM_GETFONT, 0, 0)), sizeof face, &face);
+    layout.fontHeight = face.lfHeight;
+    return layout;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Moved to monitors of other densities, as Windows tells a window that is aware of each
+// monitor's: first the size asked for the new density, then the suggested rectangle.
+TEST_F(Win32MainWindowTest, AnotherDensityLaysTheWindowOutAsAtStartUpForIt) {
+    HWND window = WindowOf(*FMain);
+    const int start = ui_detail::ScreenPixelsPerInch();
+    const Layout atStart = LayoutOf(*FMain);
+    const int densities[] = {144, 120, start};
+    int step = 0;
+    for (int density : densities) {
+        SCOPED_TRACE("density " + std::to_string(density));
+        ++step;
+        SIZE asked{1, 1};
+        EXPECT_TRUE(SendMessageW(window, WM_GETDPISCALEDSIZE, static_cast<WPARAM>(density), reinterpret_cast<LPARAM>(&asked)));
+        // Somewhere else than the centre, as a user who dragged the window would have it.
+        const RECT suggested{40 * step, 30 * step, 40 * step + asked.cx, 30 * step + asked.cy};
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(density, density), reinterpret_cast<LPARAM>(&suggested));
+        Pump();
+
+        const int text = TextHeightAt(density);
+        const auto scale = [&](int length) { return TForm::ScaledLength(length, density, 96, text, 13); };
+        const Layout now = LayoutOf(*FMain);
+        RECT frame{};
+        GetWindowRect(window, &frame);
+        EXPECT_EQ(frame.left, suggested.left) << "at the suggested place, not centred again";
+        EXPECT_EQ(frame.top, suggested.top);
+        // The size answered: the rule's inner area in the frame that Windows gives the window at
+        // the density (Wine tells the frame of a density so, and draws the system's all the same).
+        RECT frameAt{0, 0, 0, 0};
+        AdjustWindowRectExForDpi(&frameAt, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                                 static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), static_cast<UINT>(density));
+        EXPECT_EQ(asked.cx - (frameAt.right - frameAt.left), scale(264));
+        EXPECT_EQ(asked.cy - (frameAt.bottom - frameAt.top), scale(91));
+        EXPECT_EQ(now.client.cx, scale(264));
+        EXPECT_EQ(now.client.cy, scale(91));
+        EXPECT_EQ(now.fontHeight, TForm::ScaledFontHeight(-11, density, 96));
+        // Label1 sized to its text, EPasswd one line high, the buttons as designed.
+        EXPECT_EQ(now.controls[0].left, scale(8));
+        EXPECT_EQ(now.controls[0].top, scale(8));
+        EXPECT_EQ(now.controls[0].bottom - now.controls[0].top, text);
+        EXPECT_TRUE(SameRect(now.controls[1], RECT{scale(8), scale(24), scale(8) + scale(249), scale(24) + text + 8}));
+        EXPECT_TRUE(SameRect(now.controls[2], RECT{scale(88), scale(56), scale(88) + scale(88), scale(56) + scale(25)}));
+        EXPECT_TRUE(SameRect(now.controls[3], RECT{scale(196), scale(56), scale(196) + scale(60), scale(56) + scale(25)}));
+        if (density == start) {
+            EXPECT_EQ(now.client.cx, atStart.client.cx) << "back on the first density: the start-up layout";
+            EXPECT_EQ(now.client.cy, atStart.client.cy);
+            for (std::size_t i = 0; i < now.controls.size(); ++i) EXPECT_TRUE(SameRect(now.controls[i], atStart.controls[i]));
+        }
+    }
+    // Still working: the password box takes the keys.
+    PressKey('A');
+    EXPECT_EQ(FMain->EPasswd->Text(), "a");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# start_x11_session takes the default screen without an argument; pass only prints, so "check && pass || fail" never fails twice.
+# shellcheck source-path=SCRIPTDIR disable=SC2119,SC2015
 # The real program under Wine, driven through X11 as a user would drive it, with a stand-in
 # gds32.dll that plays the server. Usage: real_exe_test.sh STATE_DIR PROGRAM.exe GDS32.dll ARTIFACT_DIR
 set -u
@@ -7,7 +9,9 @@ state=$1 program=$2 client=$3 artifacts=$4
 caption='Usuwanie nieaktywnych użytkowników'
 mkdir -p "$artifacts"
 
+# shellcheck source=../window/x11-session.sh
 . "$here/../window/x11-session.sh"
+# shellcheck source=../windows/wine-env.sh
 . "$here/../windows/wine-env.sh"
 command -v xwd >/dev/null || skip "xwd is not installed (x11-apps, scripts/lib.sh TEST_PACKAGES)"
 start_x11_session
@@ -15,6 +19,7 @@ wine_env_prepare "$state" || skip "Wine cannot be set up"
 trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1
 wine_env_set_dpi 96
+wine_env_design_font || skip "the design font cannot be given to Wine"
 "$WINE" reg add 'HKCU\SOFTWARE\TXL\ZN' /v Sciezka /d 'standin:C:\Bazy\firma.fdb' /f >/dev/null 2>&1 \
     || fail "Sciezka not set"
 

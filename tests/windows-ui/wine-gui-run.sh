@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# start_x11_session takes the default screen without an argument.
+# shellcheck source-path=SCRIPTDIR disable=SC2119
 # Runs one Windows program of the cross build under Wine on a virtual X display of its own.
 # Usage: wine-gui-run.sh STATE_DIR DPI PROGRAM.exe [ARGUMENTS...]
 # DPI goes to HKCU\Control Panel\Desktop\LogPixels first (Wine reads it when a process
@@ -9,7 +11,9 @@ set -u
 here=$(dirname "${BASH_SOURCE[0]}")
 state=$1 dpi=$2
 shift 2
+# shellcheck source=../window/x11-session.sh
 . "$here/../window/x11-session.sh"
+# shellcheck source=../windows/wine-env.sh
 . "$here/../windows/wine-env.sh"
 start_x11_session
 wine_env_prepare "$state" || skip "Wine cannot be set up"
@@ -18,6 +22,7 @@ trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
 # window under a box that closes, where Wine's own focus handling of unmanaged windows loses it.
 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1 || fail "Managed not set"
 wine_env_set_dpi "$dpi" || fail "LogPixels not set"
+wine_env_design_font || skip "the design font cannot be given to Wine"
 export USUWANIE_TEST_DPI=$dpi
 "$WINE" "$@"
 code=$?

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Runs Windows programs of the cross build under Wine, with all state in one folder of the
 # caller's (inside the build folder). Sourced, not run:
 #
@@ -5,6 +6,7 @@
 #   wine_env_prepare "$build/wine"     # once per shell; creates the prefix on first use
 #   wine_env_polish                    # optional: ANSI code page 1250, as on a Polish Windows
 #   wine_env_set_dpi 120               # optional: the density of the next programs
+#   wine_env_design_font               # optional: the window's design font, as on a Polish Windows
 #   "$WINE" program.exe args...
 #
 # Layout of the folder:
@@ -36,7 +38,7 @@ _wine_env_create_prefix() {
     # The server belongs to the folder: started once it exists, it serves the creation too.
     "$WINESERVER" -p"$WINE_ENV_LINGER" || return 1
     # No Mono or Gecko: the programs under test need neither, and their installers would ask.
-    WINEDLLOVERRIDES='mscoree=;mshtml=' DISPLAY= "$WINE" wineboot --init || return 1
+    WINEDLLOVERRIDES='mscoree=;mshtml=' DISPLAY='' "$WINE" wineboot --init || return 1
     "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f || return 1
     touch "$dir/prefix/.usuwanie-ready"
 }
@@ -108,4 +110,22 @@ wine_env_polish() {
 # 100 %). Call after wine_env_prepare; the setting stays in the prefix.
 wine_env_set_dpi() {
     _wine_env_detached "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f
+}
+
+# The window's design font, "MS Sans Serif", as a Polish Windows maps it: the bitmap font of code
+# page 1250, here Wine's own sserifee.fon (Debian package fonts-wine). Without it Wine finds no
+# "MS Sans Serif" and substitutes a TrueType font of other metrics. The font goes to the
+# prefix's Fonts folder, under a name of its own in the registry, so that every locale of the
+# prefix loads it. Call after wine_env_prepare.
+WINE_ENV_DESIGN_FONT=/usr/share/wine/fonts/sserifee.fon
+wine_env_design_font() {
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    if [ ! -r "$WINE_ENV_DESIGN_FONT" ]; then
+        echo "wine-env: $WINE_ENV_DESIGN_FONT is missing (Debian package fonts-wine)" >&2
+        return 1
+    fi
+    mkdir -p "$fonts" || return 1
+    cmp -s "$WINE_ENV_DESIGN_FONT" "$fonts/sserifee.fon" || cp "$WINE_ENV_DESIGN_FONT" "$fonts/sserifee.fon" || return 1
+    _wine_env_detached "$WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' \
+        /v 'MS Sans Serif 8,10,12,14,18,24 (Central European)' /d sserifee.fon /f
 }

@@ -145,7 +145,7 @@ void TApplication::Start(int&, char**) {
     // The real density, for the scaling rule to apply; Wine has only this form of the call.
     SetProcessDPIAware();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
+    if (!InitCommonControlsEx(&controls)) throw Exception("Cannot initialise the common controls");
     // UTF-8, as every text inside the program, whatever the ANSI code page.
     const std::u8string self = platform::ProgramPath().u8string();
     title_ = TitleFromExeName(self.empty() ? std::string("usuwanie") : std::string(self.begin(), self.end()));

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "Dispatch.h"
@@ -64,7 +65,15 @@ TForm::Impl::~Impl() {
 }
 
 int TForm::Impl::Scale(int length) const noexcept {
-    return TForm::ScaledLength(length, screenPixelsPerInch, form.PixelsPerInch(), measuredTextHeight, form.TextHeight());
+    return TForm::ScaledLength(length, pixelsPerInch, form.PixelsPerInch(), measuredTextHeight, form.TextHeight());
+}
+
+TControl* TForm::Impl::ControlOf(HWND child) const {
+    if (!child || GetParent(child) != window.get()) return nullptr;
+    for (TControl* control : ui_rules::ControlsOf(form)) {
+        if (control->Internal().window.get() == child) return control;
+    }
+    return nullptr;
 }
 
 void TForm::Impl::CenterOnScreen() {
@@ -118,9 +127,9 @@ LRESULT TForm::Impl::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
             return reinterpret_cast<LRESULT>(background.get());
         }
         case WM_COMMAND:
+            // Only a button of this form's own is pressed: any window can send WM_COMMAND.
             if (HIWORD(wParam) == BN_CLICKED && lParam) {
-                auto* control = reinterpret_cast<TControl*>(GetWindowLongPtrW(reinterpret_cast<HWND>(lParam), GWLP_USERDATA));
-                if (auto* button = dynamic_cast<TdxButton*>(control)) {
+                if (auto* button = dynamic_cast<TdxButton*>(ControlOf(reinterpret_cast<HWND>(lParam)))) {
                     ui_detail::Dispatch(form.Application(), [button] { button->Click(); });
                 }
             }
@@ -128,12 +137,30 @@ LRESULT TForm::Impl::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
             return 0;
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            auto* control = reinterpret_cast<TControl*>(GetWindowLongPtrW(item->hwndItem, GWLP_USERDATA));
-            if (auto* button = dynamic_cast<TdxButton*>(control)) {
+            if (auto* button = dynamic_cast<TdxButton*>(item ? ControlOf(item->hwndItem) : nullptr)) {
                 ui_detail::PaintButton(*button, *item);
                 return TRUE;
             }
             break;
+        }
+        case WM_GETDPISCALEDSIZE: {
+            // Windows 10 1703 and later ask for the size at a new density before they suggest
+            // a rectangle: the scaling rule's, as the window will have it.
+            if (!lParam) break;
+            int textHeight = 0;
+            const int density = static_cast<int>(wParam);
+            MakeFont(density, textHeight);
+            *reinterpret_cast<SIZE*>(lParam) = ui_detail::OuterSize(hwnd, ClientSizeAt(density, textHeight), density);
+            return TRUE;
+        }
+        case WM_DPICHANGED: {
+            // Moved to a monitor of another density, or that monitor's density changed: laid
+            // out as at start-up for the new density, where Windows suggests. Not centred again:
+            // a window that the user moved stays where it was put.
+            const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+            const POINT at{suggested ? suggested->left : 0, suggested ? suggested->top : 0};
+            Layout(HIWORD(wParam), suggested ? &at : nullptr);
+            return 0;
         }
         default: break;
     }
@@ -147,6 +174,7 @@ TForm::TForm(TComponent* owner) : TComponent(owner), impl_(std::make_unique<Impl
                                   application ? ui_detail::ApplicationWindow(*application->impl_) : nullptr, nullptr, GetModuleHandleW(nullptr), impl_.get());
     if (!window) throw Exception("Cannot create the window");
     impl_->window.reset(window);
+    impl_->pixelsPerInch = ui_detail::WindowPixelsPerInch(window);
     ApplyLayout();
 }
 
@@ -179,36 +207,61 @@ void TForm::ApplyWindowFlags() {
     SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-void TForm::ApplyLayout() {
-    Impl& impl = *impl_;
-    HWND window = impl.window.get();
-    impl.screenPixelsPerInch = ui_detail::ScreenPixelsPerInch();
+void TForm::ApplyLayout() { impl_->Layout(impl_->pixelsPerInch, nullptr); }
 
-    const int height = ScaledFontHeight(font_.Height, impl.screenPixelsPerInch, pixelsPerInch_);
-    HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, font_.Charset, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, Widen(font_.Name).c_str());
-    if (font) {
-        HDC dc = GetDC(window);
-        HGDIOBJ previous = SelectObject(dc, font);
-        TEXTMETRICW metrics{};
-        if (GetTextMetricsW(dc, &metrics)) impl.measuredTextHeight = metrics.tmHeight;
-        SelectObject(dc, previous);
-        ReleaseDC(window, dc);
-        impl.font.reset(font);
+ui_detail::FontHandle TForm::Impl::MakeFont(int density, int& textHeight) const {
+    const TFont& design = form.font_;
+    const int height = ScaledFontHeight(design.Height, density, form.pixelsPerInch_);
+    ui_detail::FontHandle made(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, design.Charset,
+                                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                           DEFAULT_PITCH | FF_SWISS, Widen(design.Name).c_str()));
+    if (!made) throw Exception("Cannot create the window's font");
+    ui_detail::WindowDC dc(window.get());
+    HGDIOBJ previous = SelectObject(dc.get(), made.get());
+    TEXTMETRICW metrics{};
+    const BOOL measured = GetTextMetricsW(dc.get(), &metrics);
+    SelectObject(dc.get(), previous);
+    if (!measured) throw Exception("Cannot measure the window's font");
+    textHeight = metrics.tmHeight;
+    return made;
+}
+
+SIZE TForm::Impl::ClientSizeAt(int density, int textHeight) const {
+    const auto scale = [&](int length) {
+        return TForm::ScaledLength(length, density, form.PixelsPerInch(), textHeight, form.TextHeight());
+    };
+    return {scale(form.clientWidth_), scale(form.clientHeight_)};
+}
+
+void TForm::Impl::Layout(int density, const POINT* at) {
+    int textHeight = 0;
+    ui_detail::FontHandle newFont = MakeFont(density, textHeight);
+    ui_detail::BrushHandle newBackground(CreateSolidBrush(ui_detail::ToColorRef(form.color_)));
+    if (!newBackground) throw Exception("Cannot create the window's background brush");
+    // Nothing has changed yet: from here on the layout is the one of `density`.
+    pixelsPerInch = density;
+    measuredTextHeight = textHeight;
+    const SIZE client = ClientSizeAt(density, textHeight);
+    SIZE outer = ui_detail::OuterSize(window.get(), client, density);
+    const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (at ? 0 : SWP_NOMOVE);
+    SetWindowPos(window.get(), nullptr, at ? at->x : 0, at ? at->y : 0, outer.cx, outer.cy, flags);
+    // Where the frame drawn is not the one foretold (Wine tells a frame for each density and
+    // draws the system's), the inner area is made right by the difference.
+    RECT taken{};
+    GetClientRect(window.get(), &taken);
+    if (taken.right != client.cx || taken.bottom != client.cy) {
+        outer.cx += client.cx - taken.right;
+        outer.cy += client.cy - taken.bottom;
+        SetWindowPos(window.get(), nullptr, 0, 0, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     }
-    impl.background.reset(CreateSolidBrush(ui_detail::ToColorRef(color_)));
-
-    RECT outer{0, 0, impl.Scale(clientWidth_), impl.Scale(clientHeight_)};
-    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
-    const auto extended = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
-    AdjustWindowRectEx(&outer, style, FALSE, extended);
-    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    for (TControl* control : ui_rules::ControlsOf(*this)) {
-        SendMessageW(control->Internal().window.get(), WM_SETFONT, reinterpret_cast<WPARAM>(impl.font.get()), FALSE);
+    // The controls take the new font, and the old one goes once none holds it.
+    const ui_detail::FontHandle oldFont = std::exchange(font, std::move(newFont));
+    for (TControl* control : ui_rules::ControlsOf(form)) {
+        SendMessageW(control->Internal().window.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
         control->UpdatePlacement();
     }
-    InvalidateRect(window, nullptr, TRUE);
+    background = std::move(newBackground);
+    InvalidateRect(window.get(), nullptr, TRUE);
 }
 
 void TForm::Show() {
@@ -221,6 +274,11 @@ void TForm::Show() {
         impl_->shownBefore = true;
         if (position_ == poScreenCenter) impl_->CenterOnScreen();
         if (application && application->MainForm() == this) command = StartupShowCommand();
+        // A window without a maximise button keeps its size, centred: maximised, Windows would
+        // only move its frame out to the screen's corner.
+        if (command == SW_SHOWMAXIMIZED && !(GetWindowLongPtrW(window, GWL_STYLE) & WS_MAXIMIZEBOX)) {
+            command = SW_SHOWNORMAL;
+        }
     }
     if (command == SW_SHOWMINIMIZED && applicationWindow) {
         // Minimised to the task-bar entry, which the application window carries; the form

@@ -11,13 +11,13 @@ struct LabelImpl : TControl::Impl {
     // Sized to its caption in the form's font.
     SIZE PlacedSize(SIZE scaled, const TForm::Impl& form) const override {
         if (!autoSize) return scaled;
-        HDC dc = GetDC(window.get());
-        HGDIOBJ previous = SelectObject(dc, form.font.get());
+        ui_detail::WindowDC dc(window.get());
+        HGDIOBJ previous = SelectObject(dc.get(), form.font.get());
         RECT bounds{0, 0, 0, 0};
-        DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        DrawTextW(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &bounds,
+                  DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
         if (caption.empty()) bounds.bottom = form.measuredTextHeight;
-        SelectObject(dc, previous);
-        ReleaseDC(window.get(), dc);
+        SelectObject(dc.get(), previous);
         return {bounds.right - bounds.left, bounds.bottom - bounds.top};
     }
 

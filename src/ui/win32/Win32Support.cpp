@@ -7,11 +7,85 @@ COLORREF ToColorRef(TColor color) noexcept {
     return static_cast<COLORREF>(color) & 0xFFFFFFu;
 }
 
-int ScreenPixelsPerInch() noexcept {
+int ScreenPixelsPerInch() {
     HDC screen = GetDC(nullptr);
-    const int density = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ReleaseDC(nullptr, screen);
+    if (!screen) throw Exception("Cannot read the screen's density");
+    const int density = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
     return density > 0 ? density : 96;
+}
+
+namespace {
+
+// user32's functions of Windows 10 1607 and later, looked up once: the program also runs on
+// Windows 7 and 8, which lack them.
+struct PerMonitorApi {
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    using GetWindowDpiAwarenessContextFunction = DPI_AWARENESS_CONTEXT(WINAPI*)(HWND);
+    using GetAwarenessFromDpiAwarenessContextFunction = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
+
+    PerMonitorApi() noexcept {
+        if (HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
+            getDpiForWindow = Lookup<GetDpiForWindowFunction>(user32, "GetDpiForWindow");
+            adjustWindowRectExForDpi = Lookup<AdjustWindowRectExForDpiFunction>(user32, "AdjustWindowRectExForDpi");
+            getWindowDpiAwarenessContext =
+                Lookup<GetWindowDpiAwarenessContextFunction>(user32, "GetWindowDpiAwarenessContext");
+            getAwarenessFromDpiAwarenessContext =
+                Lookup<GetAwarenessFromDpiAwarenessContextFunction>(user32, "GetAwarenessFromDpiAwarenessContext");
+        }
+    }
+
+    template <class Function>
+    static Function Lookup(HMODULE module, const char* name) noexcept {
+        return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    }
+
+    GetDpiForWindowFunction getDpiForWindow = nullptr;
+    AdjustWindowRectExForDpiFunction adjustWindowRectExForDpi = nullptr;
+    GetWindowDpiAwarenessContextFunction getWindowDpiAwarenessContext = nullptr;
+    GetAwarenessFromDpiAwarenessContextFunction getAwarenessFromDpiAwarenessContext = nullptr;
+};
+
+const PerMonitorApi& PerMonitor() noexcept {
+    static const PerMonitorApi api;
+    return api;
+}
+
+// Whether Windows draws the window's frame at the window's own density.
+bool FrameFollowsWindowDensity(HWND window) noexcept {
+    const PerMonitorApi& api = PerMonitor();
+    if (!api.adjustWindowRectExForDpi || !api.getWindowDpiAwarenessContext || !api.getAwarenessFromDpiAwarenessContext)
+        return false;
+    return api.getAwarenessFromDpiAwarenessContext(api.getWindowDpiAwarenessContext(window)) ==
+           DPI_AWARENESS_PER_MONITOR_AWARE;
+}
+
+}  // namespace
+
+int WindowPixelsPerInch(HWND window) {
+    if (const auto getDpiForWindow = PerMonitor().getDpiForWindow) {
+        if (const UINT density = getDpiForWindow(window); density > 0) return static_cast<int>(density);
+    }
+    return ScreenPixelsPerInch();
+}
+
+SIZE OuterSize(HWND window, SIZE client, int pixelsPerInch) {
+    RECT outer{0, 0, client.cx, client.cy};
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+    const auto extended = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+    const BOOL adjusted = FrameFollowsWindowDensity(window)
+                              ? PerMonitor().adjustWindowRectExForDpi(&outer, style, FALSE, extended,
+                                                                      static_cast<UINT>(pixelsPerInch))
+                              : AdjustWindowRectEx(&outer, style, FALSE, extended);
+    if (!adjusted) throw Exception("Cannot size the window's frame");
+    return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+HDC WindowDC::Get(HWND window) {
+    HDC dc = GetDC(window);
+    if (!dc) throw Exception("Cannot draw in the window");
+    return dc;
 }
 
 std::string WindowText(HWND window) {
@@ -23,10 +97,14 @@ std::string WindowText(HWND window) {
     return Narrow(text);
 }
 
-HICON ProgramIcon() noexcept {
+HICON ProgramIcon(int widthMetric, int heightMetric) noexcept {
     // The program's resources carry MAINICON; a test program without them gets the stock icon.
-    HICON icon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
-    return icon ? icon : LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    // Loaded at the size asked for, so that the small one is made once, from the image itself.
+    const int width = GetSystemMetrics(widthMetric);
+    const int height = GetSystemMetrics(heightMetric);
+    HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, width, height, LR_SHARED);
+    if (!icon) icon = LoadImageW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION), IMAGE_ICON, width, height, LR_SHARED);
+    return static_cast<HICON>(icon);
 }
 
 HWND CreateChildWindow(DWORD extendedStyle, const wchar_t* windowClass, DWORD style, HWND parent, int id) noexcept {
@@ -42,8 +120,8 @@ void RegisterWindowClass(const wchar_t* name, WNDPROC procedure) {
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hIcon = ProgramIcon();
-    windowClass.hIconSm = ProgramIcon();
+    windowClass.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
+    windowClass.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.lpszClassName = name;
     if (!RegisterClassExW(&windowClass)) throw Exception("Cannot register the window class");

@@ -36,7 +36,29 @@ using FontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDelete
 using BrushHandle = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
 
 // The screen's density in pixels per inch, as a DPI-aware process sees it.
-int ScreenPixelsPerInch() noexcept;
+int ScreenPixelsPerInch();
+// The density of the monitor that `window` is on, where Windows tells it per window (10 1607
+// and later); else the screen's.
+int WindowPixelsPerInch(HWND window);
+// The outer size of `window` around an inner area of `client`, with the frame that Windows
+// gives the window at `pixelsPerInch`: scaled to it for a window that is aware of each
+// monitor's density, at the system's density for any other.
+SIZE OuterSize(HWND window, SIZE client, int pixelsPerInch);
+
+// A window's device context, released with it.
+class WindowDC {
+public:
+    explicit WindowDC(HWND window) : window_(window), dc_(Get(window)) {}
+    ~WindowDC() { ReleaseDC(window_, dc_); }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC get() const noexcept { return dc_; }
+
+private:
+    static HDC Get(HWND window);
+    HWND window_;
+    HDC dc_;
+};
 
 // The window's text as UTF-8.
 std::string WindowText(HWND window);
@@ -44,7 +66,9 @@ std::string WindowText(HWND window);
 // The window class of the application's windows that carry the program's icon, registered on
 // first use. `procedure` gets every message.
 void RegisterWindowClass(const wchar_t* name, WNDPROC procedure);
-HICON ProgramIcon() noexcept;
+// The program's icon at the size of the two system metrics (SM_CXICON or SM_CXSMICON, and
+// their heights).
+HICON ProgramIcon(int widthMetric, int heightMetric) noexcept;
 
 // A control's window of system class `windowClass`, a child of `parent` with control id `id`,
 // without a size until the control is placed; null when Windows refuses it.
@@ -111,8 +135,17 @@ struct TForm::Impl : ui_detail::BaseWindow<TForm::Impl> {
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     TApplication* OwningApplication() const noexcept { return form.Application(); }
 
-    // The design length scaled for the screen.
+    // The design length scaled for the window's density.
     int Scale(int length) const noexcept;
+    // The form's font at `density`, and its text height.
+    ui_detail::FontHandle MakeFont(int density, int& textHeight) const;
+    // The inner size that the scaling rule gives the window at `density`.
+    SIZE ClientSizeAt(int density, int textHeight) const;
+    // The font, the controls and the size for `density`, as at start-up; the window is moved
+    // to `at` when given.
+    void Layout(int density, const POINT* at);
+    // The control whose window is `child`, a child of this form's window; null for any other.
+    TControl* ControlOf(HWND child) const;
     void CenterOnScreen();
     void ApplyTabOrder();
     // Gives the focus to the control that had it when the window was last active, else to the
@@ -124,7 +157,8 @@ struct TForm::Impl : ui_detail::BaseWindow<TForm::Impl> {
     ui_detail::WindowHandle window;
     ui_detail::FontHandle font;
     ui_detail::BrushHandle background;
-    int screenPixelsPerInch = 96;
+    // The density the window is laid out for: its monitor's.
+    int pixelsPerInch = 96;
     int measuredTextHeight = 13;
     bool shownBefore = false;
     HWND lastFocus = nullptr;

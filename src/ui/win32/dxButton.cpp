@@ -13,7 +13,11 @@ struct ButtonImpl : TControl::Impl {
     void Create(TControl&, HWND parent, int id) override {
         window.reset(ui_detail::CreateChildWindow(0, L"BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW,
                                                   parent, id));
-        if (window) SetWindowSubclass(window.get(), &ButtonImpl::Subclass, 0, reinterpret_cast<DWORD_PTR>(this));
+        if (window && !SetWindowSubclass(window.get(), &ButtonImpl::Subclass, 0, reinterpret_cast<DWORD_PTR>(this))) {
+            // Without it the button would take neither Enter nor the pointer-over face.
+            window.reset();
+            throw Exception("Cannot subclass the button's window");
+        }
     }
 
     ~ButtonImpl() override {
@@ -31,6 +35,9 @@ struct ButtonImpl : TControl::Impl {
                 return DefSubclassProc(hwnd, message, wParam, lParam);
             }
             case WM_KEYDOWN:
+                // One press per press of Enter, as Space gives: the key's repeats (bit 30, the
+                // key was already down) press nothing.
+                if (wParam == VK_RETURN && (lParam & (1L << 30))) return 0;
                 if (wParam == VK_RETURN) {
                     SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), BN_CLICKED),
                                  reinterpret_cast<LPARAM>(hwnd));
