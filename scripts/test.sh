@@ -5,6 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
+# The shell scripts first: a finding fails the run before anything is built.
+ensure_packages shellcheck
+scripts/check-shell.sh
+
 # The client library would add these to every block that lacks credentials and hide faults.
 unset ISC_USER ISC_PASSWORD
 

@@ -2,6 +2,7 @@
 # The real window at the densities a desktop sets with Xft.dpi, on a virtual X display under
 # openbox: the window's size, its place, its font and its button faces on the screen.
 # Usage: density_test.sh PROGRAM DENSITY_TESTS ARTIFACT_DIR
+# shellcheck disable=SC2015 # pass always succeeds: "check && pass || fail" is an if-else
 program=$1
 density_tests=$2
 artifacts=$3
@@ -12,7 +13,7 @@ mkdir -p "$artifacts"
 . "$(dirname "$0")/x11-session.sh"
 command -v xrdb >/dev/null || skip "xrdb is not installed (scripts/lib.sh TEST_PACKAGES)"
 [ -s "$wine_font" ] || skip "$wine_font is missing (scripts/lib.sh BUILD_PACKAGES: fonts-wine)"
-start_x11_session 1024x768x24
+start_x11_session
 # Away from every control, so that no button starts under the pointer.
 xdotool mousemove 1023 767
 
@@ -54,6 +55,7 @@ if ! unshare -m true 2>/dev/null; then
 fi
 for dpi in 96 120; do
     printf 'Xft.dpi: %s\n' "$dpi" | xrdb -merge
+    # shellcheck disable=SC2016 # the inner shell expands its own arguments
     if unshare -m sh -c 'mount --bind /dev/null "$1" && shift && exec "$@"' sh "$wine_font" \
         env USUWANIE_DESKTOP_DPI="$dpi" QT_QPA_PLATFORM=xcb "$density_tests" >"$work/fallback-$dpi.log" 2>&1; then
         pass "$dpi dpi without $wine_font: the fall-back font, the same rule"

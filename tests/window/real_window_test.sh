@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the program on a virtual X display under openbox and checks what the window manager
 # sees. Usage: real_window_test.sh PROGRAM ARTIFACT_DIR
+# shellcheck disable=SC2015 # pass always succeeds: "check && pass || fail" is an if-else
 program=$1
 artifacts=$2
 caption='Usuwanie nieaktywnych użytkowników'
@@ -138,6 +139,7 @@ if [ -z "$library" ] || [ ! -f "$library" ]; then
 elif ! unshare -m true 2>/dev/null; then
     skip "unshare -m is not permitted here (needs root)"
 else
+    # shellcheck disable=SC2016 # the inner shell expands its own arguments
     unshare -m sh -c 'mount --bind /dev/null "$1" && exec "$2"' sh "$library" "$program" >"$work/nolib.log" 2>&1 &
     app=$!
     if box=$(wait_window "$title"); then

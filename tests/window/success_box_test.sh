@@ -2,6 +2,7 @@
 # Runs the program on a virtual X display under openbox against a database of its own on the
 # local Firebird server, types the SYSDBA password and presses START: the success message, as
 # the window manager sees it. Usage: success_box_test.sh PROGRAM ARTIFACT_DIR
+# shellcheck disable=SC2015 # pass always succeeds: "check && pass || fail" is an if-else
 program=$1
 artifacts=$2
 caption='Usuwanie nieaktywnych użytkowników'

@@ -4,6 +4,7 @@
 # would take SIGTERM for itself), while the success box shows and while a client call blocks,
 # when the run must still bring the database back online.
 # Usage: termination_signals_test.sh PROGRAM
+# shellcheck disable=SC2015 # pass always succeeds: "check && pass || fail" is an if-else
 program=$1
 caption='Usuwanie nieaktywnych użytkowników'
 
@@ -88,7 +89,7 @@ runs=0
 start_program() {
     runs=$((runs + 1))
     local config="$work/config-$runs"
-    mkdir -p -m 0700 "$config/TXL"
+    mkdir -m 0700 "$config" "$config/TXL"
     if [ -n "${1:-}" ]; then
         printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"Sciezka"="%s:%s"\r\n' \
             "${2:-localhost}" "$1" >"$config/TXL/ZN.reg"

@@ -1,5 +1,6 @@
 # Helpers of the tests that look at the program's message boxes on the X display. Sourced after
 # x11-session.sh.
+# shellcheck shell=bash disable=SC2015 # pass always succeeds: "check && pass || fail" is an if-else
 
 # Waits for a visible window of process $1 other than window $2 and prints its id.
 wait_box() {

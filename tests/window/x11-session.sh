@@ -1,7 +1,8 @@
 # Shared set-up of the tests that run real programs on a virtual X display under openbox.
 # Sourced, not run. Defines the checks of tests/support/shell-test.sh, $work (removed at exit),
-# $DISPLAY, wait_window and wait_exit; `start_x11_session [SCREEN]` starts Xvfb (default
-# 1024x768x24) and openbox.
+# $DISPLAY, wait_window and wait_exit; `start_x11_session` starts Xvfb (one 1024x768x24
+# screen) and openbox.
+# shellcheck shell=bash disable=SC2015 # pass always succeeds: "check && pass || fail" is an if-else
 . "$(dirname "${BASH_SOURCE[0]}")/../support/shell-test.sh"
 
 for tool in Xvfb openbox xprop xwininfo xdotool wmctrl import unshare mount; do
@@ -20,19 +21,19 @@ trap cleanup EXIT
 
 # A display of its own, picked by the server, with openbox on it.
 start_x11_session() {
-    local screen=${1:-1024x768x24}
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
     pids+=($!)
     # A busy machine can take long to start them: up to 20 s each.
     for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.1; done
     [ -s "$work/display" ] || skip "Xvfb did not start"
-    export DISPLAY=":$(cat "$work/display")"
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
     export XDG_RUNTIME_DIR="$work"
     unset QT_QPA_PLATFORM
     # Once in a CI-like run openbox did not manage the display within 20 s: it gets one more start,
     # and its own words go with the failure.
-    local attempt wm
-    for attempt in 1 2; do
+    local wm
+    for _ in 1 2; do
         openbox >"$work/openbox.log" 2>&1 &
         wm=$!
         pids+=("$wm")

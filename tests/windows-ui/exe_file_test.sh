@@ -2,6 +2,7 @@
 # The built program file: a GUI program of the expected machine, importing only DLLs that
 # every Windows has (never the client library), with its version information and manifest.
 # Usage: exe_file_test.sh OBJDUMP PROGRAM.exe PE_FORMAT (pei-x86-64 or pei-i386)
+# shellcheck disable=SC2015 # pass always succeeds: "check && pass || fail" is an if-else
 . "$(dirname "$0")/../support/shell-test.sh"
 objdump=$1 program=$2 format=$3
 

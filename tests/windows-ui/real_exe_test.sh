@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program under Wine, driven through X11 as a user would drive it, with a stand-in
 # gds32.dll that plays the server. Usage: real_exe_test.sh STATE_DIR PROGRAM.exe GDS32.dll ARTIFACT_DIR
+# shellcheck disable=SC2015 # pass always succeeds: "check && pass || fail" is an if-else
 set -u
 here=$(dirname "${BASH_SOURCE[0]}")
 state=$1 program=$2 client=$3 artifacts=$4
