@@ -3,7 +3,7 @@
 // database components load (src/db/FbClientApi.h), with the library's own calling convention
 // (ISC_EXPORT: __stdcall on 32-bit Windows) and undecorated names, and plays a server.
 //
-// Built three times, in folders of tests/windows/ of the build folder: standin/gds32.dll;
+// Built three times, in folders of tests/wine/ of the build folder: standin/gds32.dll;
 // with USUWANIE_STANDIN_OLD_CLIENT, standin-old/gds32.dll, an old client's that exports
 // isc_interprete in place of fb_interpret; with USUWANIE_STANDIN_NO_INTERPRET,
 // standin-broken/gds32.dll, which exports neither.

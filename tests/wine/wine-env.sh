@@ -2,7 +2,7 @@
 # Runs Windows programs of the cross build under Wine, with all state in one folder of the
 # caller's (inside the build folder). Sourced, not run:
 #
-#   . tests/windows/wine-env.sh
+#   . tests/wine/wine-env.sh
 #   wine_env_prepare "$build/wine"     # once per shell; creates the prefix on first use
 #   wine_env_polish                    # optional: ANSI code page 1250, as on a Polish Windows
 #   wine_env_set_dpi 120               # optional: the density of the next programs

@@ -1,6 +1,6 @@
 // The program's window on a real X11 display whose density the desktop sets (Xft.dpi): the
 // font and the layout grow by the window's own rule, and the X server shows exact button faces.
-// tests/window/density_test.sh runs it once per density, telling it in USUWANIE_DESKTOP_DPI
+// tests/x11/density_test.sh runs it once per density, telling it in USUWANIE_DESKTOP_DPI
 // what it set.
 
 #include <QApplication>
@@ -66,7 +66,7 @@ private:
 
 void MainWindowDensityTest::initTestCase() {
     density_ = qEnvironmentVariableIntValue("USUWANIE_DESKTOP_DPI");
-    QVERIFY2(density_ > 0, "USUWANIE_DESKTOP_DPI unset: tests/window/density_test.sh sets it with Xft.dpi");
+    QVERIFY2(density_ > 0, "USUWANIE_DESKTOP_DPI unset: tests/x11/density_test.sh sets it with Xft.dpi");
     QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
     // The font file itself when it can be read, else the first fall-back family installed.
     QFile wineFont("/usr/share/wine/fonts/ms_sans_serif.ttf");

@@ -9,8 +9,8 @@ set -u
 here=$(dirname "${BASH_SOURCE[0]}")
 state=$1 dpi=$2
 shift 2
-. "$here/../window/x11-session.sh"
-. "$here/../windows/wine-env.sh"
+. "$here/../x11/x11-session.sh"
+. "$here/../wine/wine-env.sh"
 start_x11_session
 wine_env_prepare "$state" || skip "Wine cannot be set up"
 trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT

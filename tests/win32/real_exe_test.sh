@@ -8,8 +8,8 @@ state=$1 program=$2 client=$3 artifacts=$4
 caption='Usuwanie nieaktywnych użytkowników'
 mkdir -p "$artifacts"
 
-. "$here/../window/x11-session.sh"
-. "$here/../windows/wine-env.sh"
+. "$here/../x11/x11-session.sh"
+. "$here/../wine/wine-env.sh"
 command -v xwd >/dev/null || skip "xwd is not installed (x11-apps, scripts/lib.sh TEST_PACKAGES)"
 start_x11_session
 wine_env_prepare "$state" || skip "Wine cannot be set up"
