@@ -19,11 +19,13 @@ ensure_firebird_running
 cmake --preset ci >/dev/null
 cmake --build --preset ci
 ctest --preset ci -j "$(nproc)"
+scripts/check-test-names.sh build/ci
 
 log "the suite under the address, leak and undefined-behaviour sanitizers"
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j "$(nproc)"
+scripts/check-test-names.sh build/asan
 
 scripts/fuzz.sh build/asan "${FUZZ_SECONDS:-20}"
 
@@ -31,6 +33,8 @@ log "Windows build, tests under Wine"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 ctest --preset windows -j "$(nproc)"
+# After the run: the cross build lists its tests when they run.
+scripts/check-test-names.sh build/windows
 # 32-bit: built only, there is no 32-bit Wine here to run it.
 cmake --preset windows-x86 >/dev/null
 cmake --build --preset windows-x86
