@@ -32,7 +32,7 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev libxcb1-dev libgtest-dev libgmock-dev
     fonts-wine fonts-liberation2 fonts-dejavu-core)
 TEST_PACKAGES=(xvfb xauth x11-utils x11-xserver-utils x11-apps xdotool imagemagick util-linux openbox wmctrl
-    x11-xkb-utils desktop-file-utils python3 shellcheck)
+    x11-xkb-utils desktop-file-utils python3 shellcheck clang-format-14)
 # The Windows programs: cross compilers, and Wine with a Polish locale for their tests.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     g++-mingw-w64-i686-posix binutils-mingw-w64-i686

@@ -8,6 +8,11 @@ cd "$(dirname "$0")/.."
 # The shell scripts first: a finding fails the run before anything is built.
 ensure_packages shellcheck
 scripts/check-shell.sh
+# The layout of the C++ sources, once the tree has been laid out as .clang-format says.
+if [ -e .clang-format-applied ]; then
+    ensure_packages clang-format-14
+    scripts/check-format.sh
+fi
 
 # The client library would add these to every block that lacks credentials and hide faults.
 unset ISC_USER ISC_PASSWORD
