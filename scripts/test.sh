@@ -20,6 +20,8 @@ unset ISC_USER ISC_PASSWORD
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" \
     "${SANITIZER_PACKAGES[@]}"
 ensure_firebird_running
+# What killed earlier runs could not drop.
+scripts/drop-stale-test-databases.sh
 
 cmake --preset ci >/dev/null
 cmake --build --preset ci

@@ -48,6 +48,8 @@ start_x11_session
 # when it cannot be made.
 make_database() {
     db="/var/lib/firebird/3.0/data/usuwanie_signals_$$_${#databases[@]}.fdb"
+    # Dropped at the end also when only its creation went through.
+    databases+=("$db")
     isql <<EOF >>"$work/isql.log" 2>&1 || { fail "could not make a test database"; return 1; }
 create database 'localhost:$db';
 $(cat "$root/tests/support/login-table.sql")
@@ -57,7 +59,6 @@ insert into WWW_USERS_LOGIN values ('fresh-now', current_timestamp);
 insert into WWW_USERS_LOGIN values ('fresh-later', current_timestamp + 1);
 commit;
 EOF
-    databases+=("$db")
 }
 
 # Checks that a run on database $1 finished its steps: the database online again, the stale rows
