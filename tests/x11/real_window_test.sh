@@ -19,7 +19,7 @@ start_x11_session
 app=$!
 if window=$(wait_window "$caption"); then
     pass "window with the caption shown"
-    sleep 0.5  # let the window manager frame it
+    wait_framed "$window" || fail "the window manager did not frame the window"
     name=$(xprop -id "$window" _NET_WM_NAME)
     [[ $name == *"= \"$caption\""* ]] && pass "_NET_WM_NAME" || fail "_NET_WM_NAME is $name"
     wmname=$(xprop -id "$window" WM_NAME)
@@ -45,7 +45,7 @@ if window=$(wait_window "$caption"); then
     # Neither resizing nor maximising changes the size.
     wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
     xdotool windowsize "$window" 500 300
-    sleep 0.3
+    wm_sync "$window" || fail "no round trip through the window manager"
     info=$(xwininfo -id "$window")
     size="$(awk '/^  Width:/ {print $2}' <<<"$info") x $(awk '/^  Height:/ {print $2}' <<<"$info")"
     [ "$size" = "264 x 91" ] && pass "cannot be resized or maximised" || fail "after resize/maximise: $size"
@@ -143,7 +143,8 @@ else
     unshare -m sh -c 'mount --bind /dev/null "$1" && exec "$2"' sh "$library" "$program" >"$work/nolib.log" 2>&1 &
     app=$!
     if box=$(wait_window "$title"); then
-        sleep 0.5
+        # The box is modal: the program shows nothing more until it is dismissed.
+        wm_sync "$box" || fail "no round trip through the window manager"
         boxes=$(xdotool search --onlyvisible --name "^$title\$" | wc -l)
         [ "$boxes" = 1 ] && pass "one error box titled $title" || fail "$boxes boxes titled $title"
         xdotool search --onlyvisible --name "^$caption\$" >/dev/null && fail "the window was shown" \

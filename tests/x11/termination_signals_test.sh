@@ -9,6 +9,7 @@ program=$1
 caption='Usuwanie nieaktywnych użytkowników'
 
 . "$(dirname "$0")/x11-session.sh"
+. "$(dirname "$0")/../support/signals.sh"
 for tool in isql-fb fbstat fbsvcmgr python3; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/lib.sh BUILD_PACKAGES, TEST_PACKAGES)"
 done
@@ -105,7 +106,7 @@ start_program() {
 # Types the password into the password box and presses START from the keyboard.
 press_start() {
     xdotool windowactivate --sync "$window" >/dev/null 2>&1
-    sleep 0.2
+    wait_focus "$window" || fail "the window did not take the keyboard focus"
     printf '%s' "$password" | xdotool type --file -
     xdotool key Tab Return
 }
@@ -135,10 +136,12 @@ done
 # --- Started with SIGHUP ignored (nohup): it stays ignored; SIGTERM still ends the program.
 launcher=(nohup)
 if start_program; then
+    # Read from the process itself: a SIGHUP that stays ignored is dropped when it is sent.
+    signal_ignored "$app" HUP && ! signal_caught "$app" HUP && pass "SIGHUP ignored at the start stays ignored" \
+        || fail "SIGHUP is no longer ignored in a program started with nohup"
+    signal_blocked "$app" TERM && pass "SIGTERM taken by the program's own handling beside the ignored SIGHUP" \
+        || fail "SIGTERM is not blocked for the program's signal descriptor"
     kill -HUP "$app"
-    sleep 0.5
-    kill -0 "$app" 2>/dev/null && pass "SIGHUP ignored at the start stays ignored" \
-        || fail "SIGHUP ended a program started with nohup"
     kill -TERM "$app"
     expect_exit_zero "$app" "SIGTERM after an ignored SIGHUP"
 fi
@@ -193,9 +196,12 @@ if make_database; then
         for _ in $(seq 100); do [ -s "$work/relay.log" ] && break; sleep 0.1; done
         if [ -s "$work/relay.log" ]; then
             kill -TERM "$app"
-            sleep 0.3
-            kill -0 "$app" 2>/dev/null && pass "still running while its connection is held" \
-                || fail "ended while the client library call blocked"
+            # The program reads its signals in its event loop, which waits for the blocked call:
+            # the signal stays pending meanwhile, and the program runs on. Whether the run then
+            # finishes its steps is checked below.
+            signal_pending "$app" TERM && process_running "$app" \
+                && pass "still running with SIGTERM pending while its connection is held" \
+                || fail "SIGTERM was acted on while the client library call blocked"
             touch "$work/relay.open"
             # The exit code once the blocked call has returned.
             expect_exit_zero "$app" "SIGTERM during a blocking call"

@@ -58,6 +58,43 @@ wait_window() {
     return 1
 }
 
+# Waits up to 5 s for window $1 to have the keyboard focus.
+wait_focus() {
+    for _ in $(seq 50); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits up to 5 s for the window manager to frame window $1 (_NET_FRAME_EXTENTS set).
+wait_framed() {
+    for _ in $(seq 50); do
+        xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = ' && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# A round trip through the window manager: asks it to keep window $1 above the others and then
+# not, and waits up to 5 s for each to show in the window's _NET_WM_STATE. What was asked of the
+# window manager before (a resize, a maximise) has been handled by then.
+wm_sync() {
+    local step
+    for step in add remove; do
+        wmctrl -i -r "$1" -b "$step,above" || return 1
+        for _ in $(seq 50); do
+            if xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; then
+                [ "$step" = add ] && continue 2
+            else
+                [ "$step" = remove ] && return 0
+            fi
+            sleep 0.1
+        done
+        return 1
+    done
+}
+
 # Waits up to 10 s for process $1 to end and puts its exit code in $code (in this shell: only
 # the shell that started a process can wait for it).
 wait_exit() {
