@@ -24,12 +24,57 @@ namespace {
 
 const char kLabelCaption[] = "Hasło administratora SYSDBA";
 
-// The text heights of the fonts at the character heights that -11 takes at 96, 120 and 144
-// pixels per inch (11, 14 and 17): Wine's MS Sans Serif draws them with its strikes of 13, 16
-// and 20 pixels, Liberation Sans in outlines.
-const std::map<std::pair<QString, int>, int> kTextHeights{
-    {{"MS Sans Serif", 96}, 13},   {{"MS Sans Serif", 120}, 16},   {{"MS Sans Serif", 144}, 20},
-    {{"Liberation Sans", 96}, 12}, {{"Liberation Sans", 120}, 16}, {{"Liberation Sans", 144}, 19},
+// The window as it must come out with one font at one density.
+struct Layout {
+    int textHeight;     // of the font at the character height that -11 takes there
+    QSize clientArea;
+    QPoint label;
+    QRect password;     // its height is the font's own
+    QRect start;
+    QRect close;
+};
+
+// The design (client area 264 x 91, the label at 8, 8, the password box at 8, 24, 249 wide,
+// START at 88, 56, 88 x 25, Zamknij at 196, 56, 60 x 25) stays as it is at 96 pixels per inch;
+// elsewhere each length grows by the text height over the design text height 13, rounded.
+// Wine's MS Sans Serif draws the character heights 11, 14 and 17 with its strikes of 13, 16 and
+// 20 pixels, Liberation Sans in outlines 12, 16 and 19 pixels high.
+const Layout kDesign{.textHeight = 13,
+                     .clientArea = {264, 91},
+                     .label = {8, 8},
+                     .password = {8, 24, 249, 0},
+                     .start = {88, 56, 88, 25},
+                     .close = {196, 56, 60, 25}};
+const Layout kText16{.textHeight = 16,
+                     .clientArea = {325, 112},
+                     .label = {10, 10},
+                     .password = {10, 30, 306, 0},
+                     .start = {108, 69, 108, 31},
+                     .close = {241, 69, 74, 31}};
+const std::map<std::pair<QString, int>, Layout> kLayouts{
+    {{"MS Sans Serif", 96}, kDesign},
+    {{"MS Sans Serif", 120}, kText16},
+    {{"MS Sans Serif", 144},
+     {.textHeight = 20,
+      .clientArea = {406, 140},
+      .label = {12, 12},
+      .password = {12, 37, 383, 0},
+      .start = {135, 86, 135, 38},
+      .close = {302, 86, 92, 38}}},
+    {{"Liberation Sans", 96}, {.textHeight = 12,
+                               .clientArea = kDesign.clientArea,
+                               .label = kDesign.label,
+                               .password = kDesign.password,
+                               .start = kDesign.start,
+                               .close = kDesign.close}},
+    {{"Liberation Sans", 120}, kText16},
+    {{"Liberation Sans", 144},
+     {.textHeight = 19,
+      .clientArea = {386, 133},
+      .label = {12, 12},
+      .password = {12, 35, 364, 0},
+      .start = {129, 82, 129, 37},
+      .close = {286, 82, 88, 37}}},
 };
 
 QColor Rgb(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
@@ -53,13 +98,9 @@ private slots:
     void buttonFacesOnTheScreenAreExact();
 
 private:
-    // A design length by the rule: unchanged at 96 pixels per inch, else scaled by the text
-    // height over the design text height 13.
-    int Scaled(int length) const { return TForm::ScaledLength(length, density_, 96, textHeight_, 13); }
-
     int density_ = 0;
     QString family_;
-    int textHeight_ = 0;
+    Layout layout_{};
     std::unique_ptr<RecordingApplication> app_;
     QWidget* window_ = nullptr;
 };
@@ -71,8 +112,8 @@ void MainWindowDensityTest::initTestCase() {
     // The font file itself when it can be read, else the first fall-back family installed.
     QFile wineFont("/usr/share/wine/fonts/ms_sans_serif.ttf");
     family_ = wineFont.open(QIODevice::ReadOnly) && wineFont.size() > 0 ? "MS Sans Serif" : "Liberation Sans";
-    QVERIFY2(kTextHeights.count({family_, density_}), qPrintable(QString("no case for %1 at %2").arg(family_).arg(density_)));
-    textHeight_ = kTextHeights.at({family_, density_});
+    QVERIFY2(kLayouts.count({family_, density_}), qPrintable(QString("no case for %1 at %2").arg(family_).arg(density_)));
+    layout_ = kLayouts.at({family_, density_});
 }
 
 void MainWindowDensityTest::init() {
@@ -103,8 +144,8 @@ void MainWindowDensityTest::fontIsTheDesignFontAtTheScaledHeight() {
     QVERIFY(label);
     // What the font engine draws with, not what was asked for.
     QCOMPARE(QFontInfo(label->font()).family(), family_);
-    QCOMPARE(QFontMetrics(label->font()).height(), textHeight_);
-    QCOMPARE(QFontMetrics(window_->font()).height(), textHeight_);
+    QCOMPARE(QFontMetrics(label->font()).height(), layout_.textHeight);
+    QCOMPARE(QFontMetrics(window_->font()).height(), layout_.textHeight);
 }
 
 void MainWindowDensityTest::labelIsSizedToItsText() {
@@ -112,29 +153,29 @@ void MainWindowDensityTest::labelIsSizedToItsText() {
     QVERIFY(label);
     const QFontMetrics metrics(label->font());
     const QSize text(metrics.horizontalAdvance(QString::fromUtf8(kLabelCaption)), metrics.height());
-    QCOMPARE(label->geometry(), QRect(QPoint(Scaled(8), Scaled(8)), text));
+    QCOMPARE(label->geometry(), QRect(layout_.label, text));
     if (family_ == "MS Sans Serif" && density_ == 96) QCOMPARE(label->size(), QSize(143, 13));
 }
 
 void MainWindowDensityTest::layoutGrowsWithTheTextHeight_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("design");
-    QTest::newRow("password box") << "EPasswd" << QRect(8, 24, 249, 0);
-    QTest::newRow("START") << "dxButton1" << QRect(88, 56, 88, 25);
-    QTest::newRow("Zamknij") << "BZamknij" << QRect(196, 56, 60, 25);
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("password box") << "EPasswd" << layout_.password;
+    QTest::newRow("START") << "dxButton1" << layout_.start;
+    QTest::newRow("Zamknij") << "BZamknij" << layout_.close;
 }
 
 void MainWindowDensityTest::layoutGrowsWithTheTextHeight() {
     QFETCH(QString, name);
-    QFETCH(QRect, design);
-    QCOMPARE(window_->size(), QSize(Scaled(264), Scaled(91)));
+    QFETCH(QRect, expected);
+    QCOMPARE(window_->size(), layout_.clientArea);
     QWidget* control = ChildNamed(window_, name);
     QVERIFY(control);
     const QRect actual = control->geometry();
-    QCOMPARE(actual.topLeft(), QPoint(Scaled(design.left()), Scaled(design.top())));
-    QCOMPARE(actual.width(), Scaled(design.width()));
+    QCOMPARE(actual.topLeft(), expected.topLeft());
+    QCOMPARE(actual.width(), expected.width());
     // The password box sizes its own height to the font.
-    if (design.height() > 0) QCOMPARE(actual.height(), Scaled(design.height()));
+    if (expected.height() > 0) QCOMPARE(actual.height(), expected.height());
 }
 
 void MainWindowDensityTest::buttonFacesOnTheScreenAreExact_data() {
@@ -158,7 +199,7 @@ void MainWindowDensityTest::buttonFacesOnTheScreenAreExact() {
     QTRY_COMPARE(grab().pixelColor(area.width() / 2, area.height() - 1), outline);
     const QImage face = grab();
     const int w = face.width(), h = face.height();
-    QCOMPARE(QSize(w, h), QSize(Scaled(name == "dxButton1" ? 88 : 60), Scaled(25)));
+    QCOMPARE(QSize(w, h), (name == "dxButton1" ? layout_.start : layout_.close).size());
     const int column = 3;  // left of the caption
     QCOMPARE(face.pixelColor(column, 0), outline);
     QCOMPARE(face.pixelColor(column, h - 1), outline);

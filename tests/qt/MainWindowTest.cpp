@@ -137,10 +137,11 @@ void MainWindowTest::startsCentredWithTheFocusInThePasswordBox() {
     QVERIFY(QTest::qWaitForWindowActive(window_));
     QCOMPARE(QApplication::focusWidget(), Control("EPasswd"));
     QCOMPARE(FMain->EPasswd->Text(), std::string());
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const TPoint at = TForm::ScreenCenter({screen.width(), screen.height()},
-                                          {window_->frameGeometry().width(), window_->frameGeometry().height()});
-    QCOMPARE(window_->frameGeometry().topLeft(), QPoint(at.X, at.Y));
+    // The offscreen platform's screen is 800 x 800 and its frame 2 pixels wide on each side: the
+    // frame of 268 x 95 around the client area of 264 x 91 centred, halves rounded toward zero.
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(800, 800));
+    QCOMPARE(window_->geometry().size(), QSize(264, 91));
+    QCOMPARE(window_->frameGeometry(), QRect(266, 352, 268, 95));
 }
 
 void MainWindowTest::tabOrderWraps_data() {

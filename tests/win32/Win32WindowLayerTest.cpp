@@ -21,6 +21,32 @@ using namespace win32_test;
 // The title this test program's file name gives (CMake names it Win32UI.Tests.exe).
 const char kOwnTitle[] = "Win32ui";
 
+// The main window as it must come out at the densities the tests set. At 96 pixels per inch the
+// design stays as it is; at 120 the font's height -11 becomes -14, which Wine's MS Sans Serif
+// draws 16 pixels high, and every length grows by 16 over the design text height 13, rounded.
+struct DensityLayout {
+    int density;
+    LONG fontHeight;
+    LONG textHeight;  // 0: not part of the rule at this density
+    LONG clientWidth;
+    LONG clientHeight;
+    LONG startLeft;
+    LONG startWidth;
+};
+const DensityLayout kDensityLayouts[] = {
+    {.density = 96, .fontHeight = -11, .textHeight = 0, .clientWidth = 264, .clientHeight = 91, .startLeft = 88,
+     .startWidth = 88},
+    {.density = 120, .fontHeight = -14, .textHeight = 16, .clientWidth = 325, .clientHeight = 112, .startLeft = 108,
+     .startWidth = 108},
+};
+
+// The expected layout at `density`; nullptr when the table has none.
+const DensityLayout* LayoutAt(int density) {
+    for (const DensityLayout& layout : kDensityLayouts)
+        if (layout.density == density) return &layout;
+    return nullptr;
+}
+
 // A small window like the program's: a password box and two buttons with the program's colours.
 class SampleForm : public TForm {
 public:
@@ -335,9 +361,11 @@ protected:
 TEST_F(Win32MainWindowTest, ClientAreaFollowsTheScalingRuleAtTheScreensDensity) {
     const int density = ui_detail::ScreenPixelsPerInch();
     ASSERT_EQ(density, ExpectedDensity()) << "LogPixels did not reach the process";
+    const DensityLayout* layout = LayoutAt(density);
+    ASSERT_NE(layout, nullptr) << "no expected layout at " << density << " pixels per inch";
     // The text height the scaled font has on this screen, measured apart from the window.
-    HFONT font = CreateFontW(TForm::ScaledFontHeight(-11, density, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                             DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Sans Serif");
+    HFONT font = CreateFontW(layout->fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                             L"MS Sans Serif");
     HDC dc = GetDC(nullptr);
     HGDIOBJ previous = SelectObject(dc, font);
     TEXTMETRICW metrics{};
@@ -346,22 +374,20 @@ TEST_F(Win32MainWindowTest, ClientAreaFollowsTheScalingRuleAtTheScreensDensity) 
     ReleaseDC(nullptr, dc);
     DeleteObject(font);
 
+    if (layout->textHeight != 0) {
+        ASSERT_EQ(metrics.tmHeight, layout->textHeight) << "the font the numbers assume";
+    }
+
     RECT client{};
     GetClientRect(WindowOf(*FMain), &client);
-    EXPECT_EQ(client.right, TForm::ScaledLength(264, density, 96, metrics.tmHeight, 13));
-    EXPECT_EQ(client.bottom, TForm::ScaledLength(91, density, 96, metrics.tmHeight, 13));
-    if (density == 96) {
-        EXPECT_EQ(client.right, 264);
-        EXPECT_EQ(client.bottom, 91);
-    } else {
-        EXPECT_GT(client.right, 264);
-    }
+    EXPECT_EQ(client.right, layout->clientWidth);
+    EXPECT_EQ(client.bottom, layout->clientHeight);
     // The controls keep their arrangement: START's left edge stays at a third of the width.
     RECT start{};
     GetWindowRect(WindowOf(*FMain->dxButton1), &start);
     MapWindowPoints(nullptr, WindowOf(*FMain), reinterpret_cast<POINT*>(&start), 2);
-    EXPECT_EQ(start.left, TForm::ScaledLength(88, density, 96, metrics.tmHeight, 13));
-    EXPECT_EQ(start.right - start.left, TForm::ScaledLength(88, density, 96, metrics.tmHeight, 13));
+    EXPECT_EQ(start.left, layout->startLeft);
+    EXPECT_EQ(start.right - start.left, layout->startWidth);
 }
 
 TEST_F(Win32MainWindowTest, StylesAndFontAsDefined) {
@@ -375,7 +401,9 @@ TEST_F(Win32MainWindowTest, StylesAndFontAsDefined) {
         LOGFONTW face{};
         GetObjectW(font, sizeof face, &face);
         EXPECT_EQ(std::wstring(face.lfFaceName), L"MS Sans Serif");
-        EXPECT_EQ(face.lfHeight, TForm::ScaledFontHeight(-11, ui_detail::ScreenPixelsPerInch(), 96));
+        const DensityLayout* layout = LayoutAt(ui_detail::ScreenPixelsPerInch());
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(face.lfHeight, layout->fontHeight);
         EXPECT_EQ(face.lfCharSet, DEFAULT_CHARSET);
     }
 }
