@@ -78,15 +78,18 @@ TEST_P(StatusMessageTest, JoinsTheLibraryTextsLineByLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, StatusMessageTest,
-    testing::Values(
-        MessageCase{"one", {"Your user name and password are not defined."},
-                    "Your user name and password are not defined"},
-        MessageCase{"two", {"unsuccessful metadata update", "Table X not found"},
-                    "unsuccessful metadata update\r\nTable X not found"},
-        MessageCase{"after_line_feed", {"first\n", "second"}, "first\nsecond"},
-        MessageCase{"inner_full_stops_stay", {"a.", "b."}, "a.\r\nb"},
-        MessageCase{"one_full_stop_only", {"wait.."}, "wait."},
-        MessageCase{"long_text_whole", {std::string(3000, 'x') + "."}, std::string(3000, 'x')}),
+    testing::Values(MessageCase{.name = "one",
+                                .texts = {"Your user name and password are not defined."},
+                                .expected = "Your user name and password are not defined"},
+                    MessageCase{.name = "two",
+                                .texts = {"unsuccessful metadata update", "Table X not found"},
+                                .expected = "unsuccessful metadata update\r\nTable X not found"},
+                    MessageCase{.name = "after_line_feed", .texts = {"first\n", "second"}, .expected = "first\nsecond"},
+                    MessageCase{.name = "inner_full_stops_stay", .texts = {"a.", "b."}, .expected = "a.\r\nb"},
+                    MessageCase{.name = "one_full_stop_only", .texts = {"wait.."}, .expected = "wait."},
+                    MessageCase{.name = "long_text_whole",
+                                .texts = {std::string(3000, 'x') + "."},
+                                .expected = std::string(3000, 'x')}),
     [](const testing::TestParamInfo<MessageCase>& p) { return std::string(p.param.name); });
 
 TEST(RaiseStatusTest, KeepsTheSqlCodeTheFirstCodeAndTheCodesWithoutStrings) {

@@ -24,21 +24,30 @@ TEST_P(TitleFromExeName, CutsTheNameAndLowersAllButTheFirstCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, TitleFromExeName,
-    testing::Values(TextCase{"UpperCaseNameAndExtension", "DBTool.EXE", "Dbtool"},
-                    TextCase{"CutBeforeTheFirstDot", "Clean.Up.exe", "Clean"},
-                    TextCase{"LowerCaseFirstLetterStays", "clean.exe", "clean"},
-                    TextCase{"FolderIsDropped", "/usr/local/bin/usuwanie", "usuwanie"},
-                    TextCase{"DottedFolderIsNotTheName", "/opt/x.y/Tool", "Tool"},
-                    TextCase{"NonAsciiLettersAfterTheFirst", "ŻÓŁW.exe", "Żółw"},
-                    TextCase{"NonAsciiFirstLetterStaysWhole", "Ńaś", "Ńaś"},
-                    TextCase{"FirstCharacterOutsideTheBasicPlaneStaysWhole", "\U00010400\U00010400X",
-                             "\U00010400\U00010428x"},
-                    TextCase{"GreekAndCyrillic", "AΣΩДЖ", "Aσωдж"},
-                    TextCase{"CapitalIWithDotAboveKeepsTheDot", "Aİ", "Ai\u0307"},
-                    TextCase{"BytesThatAreNotUtf8Stay", "A\xFF" "CD", "A\xFF" "cd"},
-                    TextCase{"FirstByteNotUtf8StaysAlone", "\xC5" "AB", "\xC5" "ab"},
-                    TextCase{"NameStartingWithADot", ".hidden", ""},
-                    TextCase{"EmptyPath", "", ""}),
+    testing::Values(TextCase{.name = "UpperCaseNameAndExtension", .input = "DBTool.EXE", .expected = "Dbtool"},
+                    TextCase{.name = "CutBeforeTheFirstDot", .input = "Clean.Up.exe", .expected = "Clean"},
+                    TextCase{.name = "LowerCaseFirstLetterStays", .input = "clean.exe", .expected = "clean"},
+                    TextCase{.name = "FolderIsDropped", .input = "/usr/local/bin/usuwanie", .expected = "usuwanie"},
+                    TextCase{.name = "DottedFolderIsNotTheName", .input = "/opt/x.y/Tool", .expected = "Tool"},
+                    TextCase{.name = "NonAsciiLettersAfterTheFirst", .input = "ŻÓŁW.exe", .expected = "Żółw"},
+                    TextCase{.name = "NonAsciiFirstLetterStaysWhole", .input = "Ńaś", .expected = "Ńaś"},
+                    TextCase{.name = "FirstCharacterOutsideTheBasicPlaneStaysWhole",
+                             .input = "\U00010400\U00010400X",
+                             .expected = "\U00010400\U00010428x"},
+                    TextCase{.name = "GreekAndCyrillic", .input = "AΣΩДЖ", .expected = "Aσωдж"},
+                    TextCase{.name = "CapitalIWithDotAboveKeepsTheDot", .input = "Aİ", .expected = "Ai\u0307"},
+                    TextCase{.name = "BytesThatAreNotUtf8Stay",
+                             .input = "A\xFF"
+                                      "CD",
+                             .expected = "A\xFF"
+                                         "cd"},
+                    TextCase{.name = "FirstByteNotUtf8StaysAlone",
+                             .input = "\xC5"
+                                      "AB",
+                             .expected = "\xC5"
+                                         "ab"},
+                    TextCase{.name = "NameStartingWithADot", .input = ".hidden", .expected = ""},
+                    TextCase{.name = "EmptyPath", .input = "", .expected = ""}),
     CaseName);
 
 class ExceptionDisplayText : public testing::TestWithParam<TextCase> {};
@@ -49,18 +58,18 @@ TEST_P(ExceptionDisplayText, AppendsAFullStopAfterACharacterAboveIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, ExceptionDisplayText,
-    testing::Values(TextCase{"LetterGetsAFullStop", "Connection lost", "Connection lost."},
-                    TextCase{"FullStopStays", "Done.", "Done."},
-                    TextCase{"ExclamationMarkStays", "Stop!", "Stop!"},
-                    TextCase{"EmptyStaysEmpty", "", ""},
-                    TextCase{"DigitGetsAFullStop", "Error 42", "Error 42."},
-                    TextCase{"ColonGetsAFullStop", "Reason:", "Reason:."},
-                    TextCase{"QuestionMarkGetsAFullStop", "Why?", "Why?."},
-                    TextCase{"SlashJustAboveTheFullStop", "a/", "a/."},
-                    TextCase{"HyphenJustBelowTheFullStop", "a-", "a-"},
-                    TextCase{"ClosingParenthesisStays", "(x)", "(x)"},
-                    TextCase{"TrailingSpaceStays", "x ", "x "},
-                    TextCase{"PolishLetterGetsAFullStop", "zażółć", "zażółć."}),
+    testing::Values(TextCase{.name = "LetterGetsAFullStop", .input = "Connection lost", .expected = "Connection lost."},
+                    TextCase{.name = "FullStopStays", .input = "Done.", .expected = "Done."},
+                    TextCase{.name = "ExclamationMarkStays", .input = "Stop!", .expected = "Stop!"},
+                    TextCase{.name = "EmptyStaysEmpty", .input = "", .expected = ""},
+                    TextCase{.name = "DigitGetsAFullStop", .input = "Error 42", .expected = "Error 42."},
+                    TextCase{.name = "ColonGetsAFullStop", .input = "Reason:", .expected = "Reason:."},
+                    TextCase{.name = "QuestionMarkGetsAFullStop", .input = "Why?", .expected = "Why?."},
+                    TextCase{.name = "SlashJustAboveTheFullStop", .input = "a/", .expected = "a/."},
+                    TextCase{.name = "HyphenJustBelowTheFullStop", .input = "a-", .expected = "a-"},
+                    TextCase{.name = "ClosingParenthesisStays", .input = "(x)", .expected = "(x)"},
+                    TextCase{.name = "TrailingSpaceStays", .input = "x ", .expected = "x "},
+                    TextCase{.name = "PolishLetterGetsAFullStop", .input = "zażółć", .expected = "zażółć."}),
     CaseName);
 
 }  // namespace

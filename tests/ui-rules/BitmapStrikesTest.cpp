@@ -88,13 +88,17 @@ TEST_P(StrikeForCharacterHeight, LargestNotHigherElseSmallest) {
 }
 
 // 11, 14 and 17 are the design height -11 at 96, 120 and 144 pixels per inch.
-INSTANTIATE_TEST_SUITE_P(WineSansSerif, StrikeForCharacterHeight,
-                         testing::Values(HeightCase{"At96Dpi", 11, 13}, HeightCase{"Between11And13", 12, 13},
-                                         HeightCase{"Exactly13", 13, 16}, HeightCase{"At120Dpi", 14, 16},
-                                         HeightCase{"Exactly16", 16, 20}, HeightCase{"At144Dpi", 17, 20},
-                                         HeightCase{"AboveTheLargest", 40, 20},
-                                         HeightCase{"BelowTheSmallestTakesTheSmallest", 5, 13}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    WineSansSerif, StrikeForCharacterHeight,
+    testing::Values(HeightCase{.name = "At96Dpi", .characterHeight = 11, .pixelSize = 13},
+                    HeightCase{.name = "Between11And13", .characterHeight = 12, .pixelSize = 13},
+                    HeightCase{.name = "Exactly13", .characterHeight = 13, .pixelSize = 16},
+                    HeightCase{.name = "At120Dpi", .characterHeight = 14, .pixelSize = 16},
+                    HeightCase{.name = "Exactly16", .characterHeight = 16, .pixelSize = 20},
+                    HeightCase{.name = "At144Dpi", .characterHeight = 17, .pixelSize = 20},
+                    HeightCase{.name = "AboveTheLargest", .characterHeight = 40, .pixelSize = 20},
+                    HeightCase{.name = "BelowTheSmallestTakesTheSmallest", .characterHeight = 5, .pixelSize = 13}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(StrikeForCharacterHeight, UnorderedStrikesAndNone) {
     const std::vector<BitmapStrike> unordered{{20, 16}, {13, 11}, {16, 13}};

@@ -48,21 +48,50 @@ const TGradient kHighlight{RGBColor(0xFF, 0xF3, 0xCE), RGBColor(0xE9, 0x96, 0x00
 const TGradient kFocus{clWhite, RGBColor(0x6D, 0x84, 0xEF)};
 const TGradient kClick{RGBColor(0xD6, 0xCF, 0xC6), RGBColor(0xF7, 0xF3, 0xEB)};
 
-INSTANTIATE_TEST_SUITE_P(
-    States, ButtonFaces,
-    testing::Values(
-        FaceCase{"NormalBackgroundGradient", {}, TdxButtonFace::Normal, kNormal, false, 0},
-        FaceCase{"PointerOverHighlightRing", {.pointerOver = true}, TdxButtonFace::HighlightRing, kHighlight, true, 0},
-        FaceCase{"KeyboardFocusFocusRing", {.focused = true}, TdxButtonFace::FocusRing, kFocus, true, 0},
-        FaceCase{"FocusAndPointerOverTheHighlightRingWins", {.pointerOver = true, .focused = true},
-                 TdxButtonFace::HighlightRing, kHighlight, true, 0},
-        FaceCase{"HeldDownClickGradientCaptionShifted", {.pointerOver = true, .mouseDown = true, .focused = true},
-                 TdxButtonFace::HeldDown, kClick, false, 1},
-        FaceCase{"HeldDownPointerMovedOffFocusRing", {.mouseDown = true, .focused = true}, TdxButtonFace::FocusRing,
-                 kFocus, true, 0},
-        FaceCase{"HeldDownWithoutFocusPointerOffStillFocusRing", {.mouseDown = true}, TdxButtonFace::FocusRing, kFocus,
-                 true, 0}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, ButtonFaces,
+                         testing::Values(FaceCase{.name = "NormalBackgroundGradient",
+                                                  .state = {},
+                                                  .face = TdxButtonFace::Normal,
+                                                  .body = kNormal,
+                                                  .ring = false,
+                                                  .captionShift = 0},
+                                         FaceCase{.name = "PointerOverHighlightRing",
+                                                  .state = {.pointerOver = true},
+                                                  .face = TdxButtonFace::HighlightRing,
+                                                  .body = kHighlight,
+                                                  .ring = true,
+                                                  .captionShift = 0},
+                                         FaceCase{.name = "KeyboardFocusFocusRing",
+                                                  .state = {.focused = true},
+                                                  .face = TdxButtonFace::FocusRing,
+                                                  .body = kFocus,
+                                                  .ring = true,
+                                                  .captionShift = 0},
+                                         FaceCase{.name = "FocusAndPointerOverTheHighlightRingWins",
+                                                  .state = {.pointerOver = true, .focused = true},
+                                                  .face = TdxButtonFace::HighlightRing,
+                                                  .body = kHighlight,
+                                                  .ring = true,
+                                                  .captionShift = 0},
+                                         FaceCase{.name = "HeldDownClickGradientCaptionShifted",
+                                                  .state = {.pointerOver = true, .mouseDown = true, .focused = true},
+                                                  .face = TdxButtonFace::HeldDown,
+                                                  .body = kClick,
+                                                  .ring = false,
+                                                  .captionShift = 1},
+                                         FaceCase{.name = "HeldDownPointerMovedOffFocusRing",
+                                                  .state = {.mouseDown = true, .focused = true},
+                                                  .face = TdxButtonFace::FocusRing,
+                                                  .body = kFocus,
+                                                  .ring = true,
+                                                  .captionShift = 0},
+                                         FaceCase{.name = "HeldDownWithoutFocusPointerOffStillFocusRing",
+                                                  .state = {.mouseDown = true},
+                                                  .face = TdxButtonFace::FocusRing,
+                                                  .body = kFocus,
+                                                  .ring = true,
+                                                  .captionShift = 0}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ButtonColors, DefaultsOfTheButtonKind) {
     const TdxButtonColors colors;
@@ -98,10 +127,12 @@ TEST_P(GradientRows, BlendEvenlyFromTopToBottom) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, GradientRows,
-    testing::Values(RowCase{"TopRowIsFrom", 0, 22, clWhite}, RowCase{"BottomRowIsTo", 22, 22, clSilver},
+    testing::Values(RowCase{.name = "TopRowIsFrom", .step = 0, .span = 22, .color = clWhite},
+                    RowCase{.name = "BottomRowIsTo", .step = 22, .span = 22, .color = clSilver},
                     // 0xFF - 63 * 11 / 22 = 0xFF - 31 (rounded toward the top colour).
-                    RowCase{"MiddleRoundsTowardFrom", 11, 22, RGBColor(0xE0, 0xE0, 0xE0)},
-                    RowCase{"ZeroSpanCountsAsOne", 1, 0, clSilver}),
+                    RowCase{
+                        .name = "MiddleRoundsTowardFrom", .step = 11, .span = 22, .color = RGBColor(0xE0, 0xE0, 0xE0)},
+                    RowCase{.name = "ZeroSpanCountsAsOne", .step = 1, .span = 0, .color = clSilver}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(GradientRows, EachChannelBlendsOnItsOwn) {

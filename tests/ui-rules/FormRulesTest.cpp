@@ -21,13 +21,16 @@ TEST_P(ScreenCenter, HalvesRoundTowardZeroAndNeverGoNegative) {
     EXPECT_EQ(TForm::ScreenCenter(GetParam().screen, GetParam().window), GetParam().at);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ScreenCenter,
-                         testing::Values(CenterCase{"EvenDifferences", {1024, 768}, {266, 112}, {379, 328}},
-                                         CenterCase{"OddDifferencesRoundTowardZero", {1025, 769}, {264, 91}, {380, 339}},
-                                         CenterCase{"WindowAsLargeAsTheScreen", {800, 600}, {800, 600}, {0, 0}},
-                                         CenterCase{"NegativeOddHalfBecomesZero", {263, 90}, {266, 112}, {0, 0}},
-                                         CenterCase{"WiderOnlyLeftZeroTopCentred", {200, 768}, {266, 112}, {0, 328}}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenCenter,
+    testing::Values(
+        CenterCase{.name = "EvenDifferences", .screen = {1024, 768}, .window = {266, 112}, .at = {379, 328}},
+        CenterCase{
+            .name = "OddDifferencesRoundTowardZero", .screen = {1025, 769}, .window = {264, 91}, .at = {380, 339}},
+        CenterCase{.name = "WindowAsLargeAsTheScreen", .screen = {800, 600}, .window = {800, 600}, .at = {0, 0}},
+        CenterCase{.name = "NegativeOddHalfBecomesZero", .screen = {263, 90}, .window = {266, 112}, .at = {0, 0}},
+        CenterCase{.name = "WiderOnlyLeftZeroTopCentred", .screen = {200, 768}, .window = {266, 112}, .at = {0, 328}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct ScaleCase {
     const char* name;
@@ -48,9 +51,24 @@ TEST_P(Scaling, FontFollowsTheDensityAndLengthsTheTextHeight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Densities, Scaling,
-                         testing::Values(ScaleCase{"DesignDensityKeepsEverySize", 96, 15, -11, 264, 88},
-                                         ScaleCase{"At120DpiWithText16High", 120, 16, -14, 325, 108},
-                                         ScaleCase{"At144DpiWithText19High", 144, 19, -17, 386, 129}),
+                         testing::Values(ScaleCase{.name = "DesignDensityKeepsEverySize",
+                                                   .density = 96,
+                                                   .textHeight = 15,
+                                                   .fontHeight = -11,
+                                                   .clientWidth = 264,
+                                                   .buttonLeft = 88},
+                                         ScaleCase{.name = "At120DpiWithText16High",
+                                                   .density = 120,
+                                                   .textHeight = 16,
+                                                   .fontHeight = -14,
+                                                   .clientWidth = 325,
+                                                   .buttonLeft = 108},
+                                         ScaleCase{.name = "At144DpiWithText19High",
+                                                   .density = 144,
+                                                   .textHeight = 19,
+                                                   .fontHeight = -17,
+                                                   .clientWidth = 386,
+                                                   .buttonLeft = 129}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

@@ -73,8 +73,9 @@ TEST_P(TabSteps, WrapAtBothEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TabSteps,
-    testing::Values(StepCase{"Tab", true, {"dxButton1", "BZamknij", "EPasswd", "dxButton1"}},
-                    StepCase{"ShiftTab", false, {"BZamknij", "dxButton1", "EPasswd", "BZamknij"}}),
+    testing::Values(
+        StepCase{.name = "Tab", .forward = true, .visited = {"dxButton1", "BZamknij", "EPasswd", "dxButton1"}},
+        StepCase{.name = "ShiftTab", .forward = false, .visited = {"BZamknij", "dxButton1", "EPasswd", "BZamknij"}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(TabOrderTest, FromOutsideTheOrderTabGoesToTheFirstAndShiftTabToTheLast) {

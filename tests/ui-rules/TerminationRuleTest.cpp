@@ -41,14 +41,19 @@ TEST_P(TerminationRuleSequence, ClosesOnceNoHandlerRunsAndNoBoxShows) {
 INSTANTIATE_TEST_SUITE_P(
     Sequences, TerminationRuleSequence,
     testing::Values(
-        Sequence{"NoRequestNeverCloses", "HBbh", {false, false, false, false}},
-        Sequence{"RequestWhileIdleClosesAtOnce", "R", {true}},
-        Sequence{"ClosesOnlyOnce", "RHh", {true, false, false}},
-        Sequence{"RequestInAHandlerWaitsForItsEnd", "HRh", {false, false, true}},
-        Sequence{"BoxInAHandlerClosingIsNotTheEnd", "HBRbh", {false, false, false, false, true}},
-        Sequence{"BoxOutsideAHandlerWaitsForTheBox", "BRb", {false, false, true}},
-        Sequence{"NestedHandlersWaitForTheOuterOne", "HHRhh", {false, false, false, false, true}},
-        Sequence{"HandlerEndedBeforeTheRequestDoesNotMatter", "HhR", {false, false, true}}),
+        Sequence{.name = "NoRequestNeverCloses", .steps = "HBbh", .closeDue = {false, false, false, false}},
+        Sequence{.name = "RequestWhileIdleClosesAtOnce", .steps = "R", .closeDue = {true}},
+        Sequence{.name = "ClosesOnlyOnce", .steps = "RHh", .closeDue = {true, false, false}},
+        Sequence{.name = "RequestInAHandlerWaitsForItsEnd", .steps = "HRh", .closeDue = {false, false, true}},
+        Sequence{.name = "BoxInAHandlerClosingIsNotTheEnd",
+                 .steps = "HBRbh",
+                 .closeDue = {false, false, false, false, true}},
+        Sequence{.name = "BoxOutsideAHandlerWaitsForTheBox", .steps = "BRb", .closeDue = {false, false, true}},
+        Sequence{.name = "NestedHandlersWaitForTheOuterOne",
+                 .steps = "HHRhh",
+                 .closeDue = {false, false, false, false, true}},
+        Sequence{
+            .name = "HandlerEndedBeforeTheRequestDoesNotMatter", .steps = "HhR", .closeDue = {false, false, true}}),
     SequenceName);
 
 TEST(TerminationRule, AnswersBoxesAtOnceFromTheRequestOn) {

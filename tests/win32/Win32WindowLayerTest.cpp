@@ -185,13 +185,14 @@ TEST_P(Win32KeyTest, KeyPressesOnlyTheFocusedButton) {
     EXPECT_TRUE(form_->Visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, Win32KeyTest,
-                         ::testing::Values(KeyCase{"EnterInThePasswordBox", 0, VK_RETURN, 0},
-                                           KeyCase{"EscInThePasswordBox", 0, VK_ESCAPE, 0},
-                                           KeyCase{"EnterOnTheButton", 1, VK_RETURN, 1},
-                                           KeyCase{"SpaceOnTheButton", 1, VK_SPACE, 1},
-                                           KeyCase{"EscOnTheButton", 1, VK_ESCAPE, 0}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Win32KeyTest,
+    ::testing::Values(KeyCase{.name = "EnterInThePasswordBox", .focusTabs = 0, .key = VK_RETURN, .presses = 0},
+                      KeyCase{.name = "EscInThePasswordBox", .focusTabs = 0, .key = VK_ESCAPE, .presses = 0},
+                      KeyCase{.name = "EnterOnTheButton", .focusTabs = 1, .key = VK_RETURN, .presses = 1},
+                      KeyCase{.name = "SpaceOnTheButton", .focusTabs = 1, .key = VK_SPACE, .presses = 1},
+                      KeyCase{.name = "EscOnTheButton", .focusTabs = 1, .key = VK_ESCAPE, .presses = 0}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Win32WindowLayerTest, ProcedureBoxHasAnEmptyCaptionOneButtonAndNoIcon) {
     const auto boxes = WithBoxes([&] { app_->MessageBox("Proces przebiegł pomyślnie!", "", MB_OK); },
@@ -325,14 +326,36 @@ TEST_P(Win32ButtonFaceTest, FaceIsPaintedFromTheSharedColourRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, Win32ButtonFaceTest,
-                         ::testing::Values(FaceCase{"Normal", false, false, false, TdxButtonFace::Normal},
-                                           FaceCase{"PointerOver", true, false, false, TdxButtonFace::HighlightRing},
-                                           FaceCase{"Focused", false, false, true, TdxButtonFace::FocusRing},
-                                           FaceCase{"PointerOverWinsOverFocus", true, false, true,
-                                                    TdxButtonFace::HighlightRing},
-                                           FaceCase{"HeldDown", true, true, false, TdxButtonFace::HeldDown},
-                                           FaceCase{"HeldDownPointerMovedOff", false, true, false,
-                                                    TdxButtonFace::FocusRing}),
+                         ::testing::Values(FaceCase{.name = "Normal",
+                                                    .pointerOver = false,
+                                                    .mouseDown = false,
+                                                    .focused = false,
+                                                    .face = TdxButtonFace::Normal},
+                                           FaceCase{.name = "PointerOver",
+                                                    .pointerOver = true,
+                                                    .mouseDown = false,
+                                                    .focused = false,
+                                                    .face = TdxButtonFace::HighlightRing},
+                                           FaceCase{.name = "Focused",
+                                                    .pointerOver = false,
+                                                    .mouseDown = false,
+                                                    .focused = true,
+                                                    .face = TdxButtonFace::FocusRing},
+                                           FaceCase{.name = "PointerOverWinsOverFocus",
+                                                    .pointerOver = true,
+                                                    .mouseDown = false,
+                                                    .focused = true,
+                                                    .face = TdxButtonFace::HighlightRing},
+                                           FaceCase{.name = "HeldDown",
+                                                    .pointerOver = true,
+                                                    .mouseDown = true,
+                                                    .focused = false,
+                                                    .face = TdxButtonFace::HeldDown},
+                                           FaceCase{.name = "HeldDownPointerMovedOff",
+                                                    .pointerOver = false,
+                                                    .mouseDown = true,
+                                                    .focused = false,
+                                                    .face = TdxButtonFace::FocusRing}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // The program's own window, with the stand-in client library beside this test program.

@@ -52,7 +52,8 @@ TEST(ClientAbsentTest, ALibraryWithoutAnEntryPointIsRefusedNamingIt) {
     };
     // Windows' own kernel32.dll has none of the entry points; the broken stand-in has all but
     // fb_interpret, and no isc_interprete to stand in for it.
-    for (const Case& c : {Case{"kernel32.dll", "isc_attach_database"}, Case{broken.string(), "fb_interpret"}}) {
+    for (const Case& c : {Case{.library = "kernel32.dll", .missing = "isc_attach_database"},
+                          Case{.library = broken.string(), .missing = "fb_interpret"}}) {
         try {
             ClientLibrary::CheckLoadable(c.library);
             ADD_FAILURE() << c.library << " passed for a client library";

@@ -90,15 +90,36 @@ const std::string kPolishUtf8 = "C:\\Bazy\\Za\u017c\u00f3\u0142\u0107 g\u0119\u0
 INSTANTIATE_TEST_SUITE_P(
     Values, RegistryStringTest,
     ::testing::Values(
-        StringCase{"plain", REG_SZ, L"localhost:C:\\Bazy\\firma.fdb", 29, "localhost:C:\\Bazy\\firma.fdb"},
+        StringCase{.name = "plain",
+                   .type = REG_SZ,
+                   .stored = L"localhost:C:\\Bazy\\firma.fdb",
+                   .characters = 29,
+                   .expected = "localhost:C:\\Bazy\\firma.fdb"},
         // Characters that no single-byte code page holds together: only the W functions keep them.
-        StringCase{"polish_and_more", REG_SZ, kPolish + L" \u0416", kPolish.size() + 3, kPolishUtf8 + " \u0416"},
-        StringCase{"expandable_unexpanded", REG_EXPAND_SZ, L"%SystemRoot%\\baza.fdb", 22, "%SystemRoot%\\baza.fdb"},
-        StringCase{"cut_at_the_first_nul", REG_SZ, std::wstring(L"first\0second", 12), 13, "first"},
-        StringCase{"expandable_cut_at_the_first_nul", REG_EXPAND_SZ, std::wstring(L"%A%\0B", 5), 6, "%A%"},
-        StringCase{"stored_without_terminator", REG_SZ, L"abc", 3, "abc"},
-        StringCase{"zero_length", REG_SZ, L"", 0, ""},
-        StringCase{"only_a_terminator", REG_SZ, L"", 1, ""}),
+        StringCase{.name = "polish_and_more",
+                   .type = REG_SZ,
+                   .stored = kPolish + L" \u0416",
+                   .characters = kPolish.size() + 3,
+                   .expected = kPolishUtf8 + " \u0416"},
+        StringCase{.name = "expandable_unexpanded",
+                   .type = REG_EXPAND_SZ,
+                   .stored = L"%SystemRoot%\\baza.fdb",
+                   .characters = 22,
+                   .expected = "%SystemRoot%\\baza.fdb"},
+        StringCase{.name = "cut_at_the_first_nul",
+                   .type = REG_SZ,
+                   .stored = std::wstring(L"first\0second", 12),
+                   .characters = 13,
+                   .expected = "first"},
+        StringCase{.name = "expandable_cut_at_the_first_nul",
+                   .type = REG_EXPAND_SZ,
+                   .stored = std::wstring(L"%A%\0B", 5),
+                   .characters = 6,
+                   .expected = "%A%"},
+        StringCase{
+            .name = "stored_without_terminator", .type = REG_SZ, .stored = L"abc", .characters = 3, .expected = "abc"},
+        StringCase{.name = "zero_length", .type = REG_SZ, .stored = L"", .characters = 0, .expected = ""},
+        StringCase{.name = "only_a_terminator", .type = REG_SZ, .stored = L"", .characters = 1, .expected = ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RegistryWin32Test, AMissingValueIsEmpty) {
@@ -116,9 +137,11 @@ TEST_F(RegistryWin32Test, ValuesOfAnotherTypeAreRefusedWithTheirName) {
         const void* data;
         std::size_t size;
     };
-    for (const Case& c : {Case{REG_DWORD, &dword, sizeof dword}, Case{REG_QWORD, &qword, sizeof qword},
-                          Case{REG_BINARY, binary, sizeof binary}, Case{REG_MULTI_SZ, multi, sizeof multi},
-                          Case{REG_NONE, binary, sizeof binary}}) {
+    for (const Case& c : {Case{.type = REG_DWORD, .data = &dword, .size = sizeof dword},
+                          Case{.type = REG_QWORD, .data = &qword, .size = sizeof qword},
+                          Case{.type = REG_BINARY, .data = binary, .size = sizeof binary},
+                          Case{.type = REG_MULTI_SZ, .data = multi, .size = sizeof multi},
+                          Case{.type = REG_NONE, .data = binary, .size = sizeof binary}}) {
         Store(L"Sciezka", c.type, c.data, c.size);
         try {
             Read();
