@@ -58,7 +58,7 @@ if window=$(wait_named "$caption"); then
     pass "window with the caption shown"
     name=$(xprop -id "$window" _NET_WM_NAME)
     [[ $name == *"= \"$caption\""* ]] && pass "_NET_WM_NAME is the caption" || fail "_NET_WM_NAME is $name"
-    sleep 0.5
+    wait_painted "$window" || fail "the window was not drawn"
     shot "$window" main-window
     # The title bar's icon: MAINICON, 32 x 32, in the colours of the picture the Qt side shows.
     icon=$(xprop -id "$window" -notype -f _NET_WM_ICON 32x ' = $0+\n' _NET_WM_ICON)
@@ -93,13 +93,16 @@ if window=$(wait_named "$caption"); then
             after=$(grep -c '^isc_attach_database' "$log")
             [ "$after" -gt "$before" ] && pass "after the box, Enter on START runs again" || fail "no second run"
             xdotool key Return
+            # The box gone and the run's online request made: the window takes the mouse again.
+            wait_unmapped "$box" || fail "the second success box stayed"
+            for _ in $(seq 50); do [ "$(grep -c '^isc_service_start' "$log")" -eq 4 ] && break; sleep 0.1; done
+            [ "$(grep -c '^isc_service_start' "$log")" -eq 4 ] || fail "no online request after the second run"
         else
             fail "Enter after the box started nothing"
         fi
     else
         fail "no success box; windows: $(wine_windows | tr '\n' ';')"
     fi
-    sleep 0.3
     # Zamknij, with the mouse.
     eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool mousemove --window "$window" 226 68 click 1

@@ -95,6 +95,26 @@ wm_sync() {
     done
 }
 
+# Waits up to 5 s for window $1 to be drawn: more than one colour on the screen.
+wait_painted() {
+    local colours
+    for _ in $(seq 50); do
+        colours=$(import -window "$1" -format '%k' info: 2>/dev/null) || colours=0
+        [ "${colours:-0}" -gt 1 ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits up to 5 s for window $1 to be no longer shown (unmapped or destroyed).
+wait_unmapped() {
+    for _ in $(seq 50); do
+        xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # Waits up to 10 s for process $1 to end and puts its exit code in $code (in this shell: only
 # the shell that started a process can wait for it).
 wait_exit() {
