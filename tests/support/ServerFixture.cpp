@@ -110,7 +110,7 @@ std::string TestDatabase::QueryScalar(const std::string& sql) const {
 }
 
 std::string TestDatabase::Attributes() const {
-    const ProcessResult result = RunProcess({"fbstat", "-h", path_}, ToolEnvironment());
+    const ProcessResult result = RunProcess({"fbstat", "-h", ConnectionString()}, ToolEnvironment());
     std::istringstream lines(result.output);
     std::string line;
     while (std::getline(lines, line)) {

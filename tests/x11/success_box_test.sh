@@ -36,7 +36,7 @@ commit;
 EOF
 query() { printf '%s\n' "$1" | sysdba isql-fb -q -b "localhost:$database" 2>&1 | awk 'NF {v=$NF} END {print v}'; }
 # A forced shutdown shows in the header as "shutdown" or, in Firebird 3, "multi-user maintenance".
-shut_down() { sysdba fbstat -h "$database" 2>/dev/null | grep -E -q 'Attributes.*(shutdown|maintenance)'; }
+shut_down() { sysdba fbstat -h "localhost:$database" 2>/dev/null | grep -E -q 'Attributes.*(shutdown|maintenance)'; }
 
 mkdir -p "$work/config/TXL"
 printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"Sciezka"="localhost:%s"\r\n' \

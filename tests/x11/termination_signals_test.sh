@@ -23,7 +23,7 @@ server_answers || skip "no Firebird server answers on port $FIREBIRD_PORT of 127
 # The tools get the credentials in their environment; the program under test never does.
 unset ISC_USER ISC_PASSWORD
 isql() { ISC_USER=SYSDBA ISC_PASSWORD=$password isql-fb -q -b -m "$@"; }
-attributes() { ISC_USER=SYSDBA ISC_PASSWORD=$password fbstat -h "$1" | sed -n 's/^[[:space:]]*Attributes[[:space:]]*//p'; }
+attributes() { ISC_USER=SYSDBA ISC_PASSWORD=$password fbstat -h "localhost:$1" | sed -n 's/^[[:space:]]*Attributes[[:space:]]*//p'; }
 shut_down() { [[ $(attributes "$1") == *maintenance* || $(attributes "$1") == *shutdown* ]]; }
 bring_online() {
     ISC_USER=SYSDBA ISC_PASSWORD=$password fbsvcmgr localhost:service_mgr action_properties dbname "$1" \
