@@ -5,21 +5,34 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
+# The shell scripts first: a finding fails the run before anything is built.
+ensure_packages shellcheck
+scripts/check-shell.sh
+# The layout of the C++ sources, once the tree has been laid out as .clang-format says.
+if [ -e .clang-format-applied ]; then
+    ensure_packages clang-format-14
+    scripts/check-format.sh
+fi
+
 # The client library would add these to every block that lacks credentials and hide faults.
 unset ISC_USER ISC_PASSWORD
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" \
     "${SANITIZER_PACKAGES[@]}"
 ensure_firebird_running
+# What killed earlier runs could not drop.
+scripts/drop-stale-test-databases.sh
 
 cmake --preset ci >/dev/null
 cmake --build --preset ci
 ctest --preset ci -j "$(nproc)"
+scripts/check-test-names.sh build/ci
 
 log "the suite under the address, leak and undefined-behaviour sanitizers"
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j "$(nproc)"
+scripts/check-test-names.sh build/asan
 
 scripts/fuzz.sh build/asan "${FUZZ_SECONDS:-20}"
 
@@ -27,6 +40,8 @@ log "Windows build, tests under Wine"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 ctest --preset windows -j "$(nproc)"
+# After the run: the cross build lists its tests when they run.
+scripts/check-test-names.sh build/windows
 # 32-bit: built only, there is no 32-bit Wine here to run it.
 cmake --preset windows-x86 >/dev/null
 cmake --build --preset windows-x86

@@ -14,9 +14,15 @@ OPTIONAL_TARGETS = {"ours": "bench_ours", "app": "usuwanie"}
 def build(build_dir, release, log):
     """Configures (which also writes the list of the build's programs) and builds the benchmarks;
     gives each program's path by its name in bench/CMakeLists.txt's list (None: not in this build)."""
-    options = [] if os.path.exists(os.path.join(build_dir, "CMakeCache.txt")) else [
-        "-G", "Ninja", "-DCMAKE_BUILD_TYPE=" + ("Release" if release else "Debug"), "-DUSUWANIE_TESTS=OFF"]
-    subprocess.run(["cmake", "-S", ROOT, "-B", build_dir] + options, check=True, stdout=subprocess.DEVNULL)
+    if os.path.abspath(build_dir) == os.path.join(ROOT, "build", "bench"):
+        # The preset's own folder.
+        configure = ["cmake", "--preset", "bench"]
+    else:
+        options = [] if os.path.exists(os.path.join(build_dir, "CMakeCache.txt")) else [
+            "-G", "Ninja", "-DCMAKE_BUILD_TYPE=" + ("Release" if release else "Debug"), "-DUSUWANIE_TESTS=OFF",
+            "-DUSUWANIE_BENCH=ON"]
+        configure = ["cmake", "-S", ROOT, "-B", build_dir] + options
+    subprocess.run(configure, cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
     programs = {}
     with open(os.path.join(build_dir, "bench", "programs.txt"), encoding="utf-8") as file:
         for line in file:

@@ -7,25 +7,27 @@ from . import notes, report
 from .paths import ROOT
 from .results import load
 
-README = os.path.join(ROOT, "README.md")
 BENCH_README = os.path.join(ROOT, "bench", "README.md")
 
 
 def rendered_files(folder, record):
-    """What each text file of the report should hold: {path: text}. The READMEs only for a full
-    run, and only when they have their markers."""
+    """What each text file of the report should hold: {path: text}. bench/README.md only for a
+    full run, and only when it has its markers."""
     files = {os.path.join(folder, "results.md"): report.results_md(record),
              os.path.join(folder, "results.csv"): report.results_csv(record)}
     if not record.quick:
-        for path, name, lines in ((README, "bench", report.readme_block(record)),
-                                  (BENCH_README, "bench-notes", notes.notes(record))):
-            try:
-                with open(path, encoding="utf-8") as file:
-                    text = report.replace_between(file.read(), name, lines)
-            except OSError:
-                continue
-            if text is not None:
-                files[path] = text
+        try:
+            with open(BENCH_README, encoding="utf-8") as file:
+                text = file.read()
+        except OSError:
+            text = None
+        rendered = False
+        for name, lines in (("bench", report.readme_block(record)), ("bench-notes", notes.notes(record))):
+            replaced = report.replace_between(text, name, lines) if text is not None else None
+            if replaced is not None:
+                text, rendered = replaced, True
+        if rendered:
+            files[BENCH_README] = text
     return files
 
 

@@ -1,5 +1,5 @@
 """Everything written from the results: results.md, results.csv, the plot, and the figures
-quoted in README.md and bench/README.md. Nothing here runs a benchmark."""
+quoted in bench/README.md. Nothing here runs a benchmark."""
 
 import csv
 import io
@@ -215,7 +215,7 @@ plot {", ".join(plots)}
 # ---------------------------------------------------------------- the READMEs
 
 def readme_block(results):
-    """The latest full run's tables in the project's README.md, one heading level down."""
+    """The latest full run's tables in bench/README.md, one heading level down."""
     lines = job_tables(results) + [""] + (start_table(results) if results.has_start() else [])
     return ["#" + line if line.startswith("## ") else line for line in lines]
 

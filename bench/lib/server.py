@@ -56,7 +56,7 @@ def isql(password, sql, database=None):
 
 
 def header_attributes(password, path):
-    result = subprocess.run(["fbstat", "-h", path], text=True, capture_output=True, env=tool_env(password))
+    result = subprocess.run(["fbstat", "-h", "localhost:" + path], text=True, capture_output=True, env=tool_env(password))
     for line in result.stdout.splitlines():
         line = line.strip()
         if line.startswith("Attributes"):

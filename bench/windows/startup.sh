@@ -16,12 +16,12 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-5}
 build=$root/build/windows
 program=$build/usuwanie.exe
-client=$build/tests/windows/standin/gds32.dll
+client=$build/tests/wine/standin/gds32.dll
 for file in "$program" "$client"; do
     [ -e "$file" ] || { echo "startup.sh: $file is missing: build the windows preset first" >&2; exit 1; }
 done
-. "$root/tests/window/x11-session.sh"
-. "$root/tests/windows/wine-env.sh"
+. "$root/tests/x11/x11-session.sh"
+. "$root/tests/wine/wine-env.sh"
 start_x11_session
 wine_env_prepare "$build/wine-bench" || exit 1
 wine_env_design_font || exit 1

@@ -31,7 +31,7 @@ TEST(ClientLibraryTest, AMissingEntryPointIsNamed) {
 }
 
 // On Windows there is no installed client here: the tests beside the stand-in gds32.dll
-// (tests/windows) load it through the system's search instead.
+// (tests/wine) load it through the system's search instead.
 TEST(ClientLibraryTest, TheInstalledLibraryLoadsOnceWithEveryEntryPoint) {
     const FbClientApi* first = nullptr;
     try {

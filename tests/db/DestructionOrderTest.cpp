@@ -94,12 +94,13 @@ const char kDetach[] = "isc_detach_database";
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, AnyDestructionOrderTest,
-    testing::Values(OrderCase{"statement_database_transaction", "ZBT", {kFree, kCommit, kDetach}},
-                    OrderCase{"statement_transaction_database", "ZTB", {kFree, kRollback, kDetach}},
-                    OrderCase{"database_statement_transaction", "BZT", {kCommit, kFree, kDetach}},
-                    OrderCase{"database_transaction_statement", "BTZ", {kCommit, kFree, kDetach}},
-                    OrderCase{"transaction_statement_database", "TZB", {kRollback, kFree, kDetach}},
-                    OrderCase{"transaction_database_statement", "TBZ", {kRollback, kFree, kDetach}}),
+    testing::Values(
+        OrderCase{.name = "statement_database_transaction", .order = "ZBT", .calls = {kFree, kCommit, kDetach}},
+        OrderCase{.name = "statement_transaction_database", .order = "ZTB", .calls = {kFree, kRollback, kDetach}},
+        OrderCase{.name = "database_statement_transaction", .order = "BZT", .calls = {kCommit, kFree, kDetach}},
+        OrderCase{.name = "database_transaction_statement", .order = "BTZ", .calls = {kCommit, kFree, kDetach}},
+        OrderCase{.name = "transaction_statement_database", .order = "TZB", .calls = {kRollback, kFree, kDetach}},
+        OrderCase{.name = "transaction_database_statement", .order = "TBZ", .calls = {kRollback, kFree, kDetach}}),
     [](const testing::TestParamInfo<OrderCase>& p) { return std::string(p.param.name); });
 
 TEST(DestructionOrderTest, AFailedDetachInTheDestructorIsSwallowed) {

@@ -70,15 +70,19 @@ TEST_P(MalformedAnswerTest, IsAClientErrorNeverAReadPastTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, MalformedAnswerTest,
-    testing::Values(MalformedCase{"empty", ""}, MalformedCase{"four_bytes", std::string{4, 2, 0, 2}},
-                    MalformedCase{"end_of_answer_only", std::string(512, '\0').replace(0, 1, 1, '\x01')},
-                    MalformedCase{"truncated", std::string{2, 0, 0, 0, 0, 0}},
-                    MalformedCase{"item_longer_than_buffer", std::string{4, 100, 0, 2, 1, 'a', 1, 'b'}},
-                    MalformedCase{"file_name_past_item", std::string{4, 5, 0, 2, 9, 'a', 'b', 'c', 0, 0, 0, 0, 0, 0, 0}},
-                    // The item's length stops right after the file name, before the site name's
-                    // length byte, which the buffer still holds.
-                    MalformedCase{"item_ends_after_file_name", std::string{4, 4, 0, 2, 2, 'a', 'b', 1, 'h'}},
-                    MalformedCase{"site_name_past_item", std::string{4, 5, 0, 2, 1, 'a', 7, 'b', 'c', 0, 0, 0, 0, 0}}),
+    testing::Values(
+        MalformedCase{.name = "empty", .answer = ""},
+        MalformedCase{.name = "four_bytes", .answer = std::string{4, 2, 0, 2}},
+        MalformedCase{.name = "end_of_answer_only", .answer = std::string(512, '\0').replace(0, 1, 1, '\x01')},
+        MalformedCase{.name = "truncated", .answer = std::string{2, 0, 0, 0, 0, 0}},
+        MalformedCase{.name = "item_longer_than_buffer", .answer = std::string{4, 100, 0, 2, 1, 'a', 1, 'b'}},
+        MalformedCase{.name = "file_name_past_item",
+                      .answer = std::string{4, 5, 0, 2, 9, 'a', 'b', 'c', 0, 0, 0, 0, 0, 0, 0}},
+        // The item's length stops right after the file name, before the site name's
+        // length byte, which the buffer still holds.
+        MalformedCase{.name = "item_ends_after_file_name", .answer = std::string{4, 4, 0, 2, 2, 'a', 'b', 1, 'h'}},
+        MalformedCase{.name = "site_name_past_item",
+                      .answer = std::string{4, 5, 0, 2, 1, 'a', 7, 'b', 'c', 0, 0, 0, 0, 0}}),
     [](const testing::TestParamInfo<MalformedCase>& p) { return std::string(p.param.name); });
 
 class DatabaseInfoTest : public testing::Test {

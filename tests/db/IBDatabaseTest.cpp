@@ -183,13 +183,14 @@ TEST_P(LostDetachTest, EndsClosedWithoutAFailureAndTheNextOpenAttachesAnew) {
     EXPECT_NE(*baza_.Handle(), handle);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Statuses, LostDetachTest,
-    testing::Values(LostDetachCase{"read_error", {isc_net_read_err}}, LostDetachCase{"write_error", {isc_net_write_err}},
-                    LostDetachCase{"connection_lost", {isc_lost_db_connection}},
-                    LostDetachCase{"connection_shutdown", {isc_att_shutdown}},
-                    LostDetachCase{"handle_unknown_to_the_library", {isc_bad_db_handle}}),
-    [](const testing::TestParamInfo<LostDetachCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Statuses, LostDetachTest,
+                         testing::Values(LostDetachCase{.name = "read_error", .codes = {isc_net_read_err}},
+                                         LostDetachCase{.name = "write_error", .codes = {isc_net_write_err}},
+                                         LostDetachCase{.name = "connection_lost", .codes = {isc_lost_db_connection}},
+                                         LostDetachCase{.name = "connection_shutdown", .codes = {isc_att_shutdown}},
+                                         LostDetachCase{.name = "handle_unknown_to_the_library",
+                                                        .codes = {isc_bad_db_handle}}),
+                         [](const testing::TestParamInfo<LostDetachCase>& p) { return std::string(p.param.name); });
 
 struct OversizeCase {
     const char* name;
@@ -208,11 +209,16 @@ TEST_P(DatabaseOversizeTest, NothingIsSent) {
     EXPECT_TRUE(fake_.Calls().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, DatabaseOversizeTest,
-    testing::Values(OversizeCase{"password_of_256_bytes", std::string(256, 'p'), "db", ibceParameterValueTooLong},
-                    OversizeCase{"name_over_a_short", "p", std::string(32768, 'd'), ibceTextTooLong}),
-    [](const testing::TestParamInfo<OversizeCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, DatabaseOversizeTest,
+                         testing::Values(OversizeCase{.name = "password_of_256_bytes",
+                                                      .password = std::string(256, 'p'),
+                                                      .databaseName = "db",
+                                                      .number = ibceParameterValueTooLong},
+                                         OversizeCase{.name = "name_over_a_short",
+                                                      .password = "p",
+                                                      .databaseName = std::string(32768, 'd'),
+                                                      .number = ibceTextTooLong}),
+                         [](const testing::TestParamInfo<OversizeCase>& p) { return std::string(p.param.name); });
 
 TEST_F(DatabaseTest, AFailedBuildIsTriedAgainAtTheNextOpen) {
     AddRunLines(std::string(300, 'p'));

@@ -78,15 +78,18 @@ TEST_P(StatusMessageTest, JoinsTheLibraryTextsLineByLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, StatusMessageTest,
-    testing::Values(
-        MessageCase{"one", {"Your user name and password are not defined."},
-                    "Your user name and password are not defined"},
-        MessageCase{"two", {"unsuccessful metadata update", "Table X not found"},
-                    "unsuccessful metadata update\r\nTable X not found"},
-        MessageCase{"after_line_feed", {"first\n", "second"}, "first\nsecond"},
-        MessageCase{"inner_full_stops_stay", {"a.", "b."}, "a.\r\nb"},
-        MessageCase{"one_full_stop_only", {"wait.."}, "wait."},
-        MessageCase{"long_text_whole", {std::string(3000, 'x') + "."}, std::string(3000, 'x')}),
+    testing::Values(MessageCase{.name = "one",
+                                .texts = {"Your user name and password are not defined."},
+                                .expected = "Your user name and password are not defined"},
+                    MessageCase{.name = "two",
+                                .texts = {"unsuccessful metadata update", "Table X not found"},
+                                .expected = "unsuccessful metadata update\r\nTable X not found"},
+                    MessageCase{.name = "after_line_feed", .texts = {"first\n", "second"}, .expected = "first\nsecond"},
+                    MessageCase{.name = "inner_full_stops_stay", .texts = {"a.", "b."}, .expected = "a.\r\nb"},
+                    MessageCase{.name = "one_full_stop_only", .texts = {"wait.."}, .expected = "wait."},
+                    MessageCase{.name = "long_text_whole",
+                                .texts = {std::string(3000, 'x') + "."},
+                                .expected = std::string(3000, 'x')}),
     [](const testing::TestParamInfo<MessageCase>& p) { return std::string(p.param.name); });
 
 TEST(RaiseStatusTest, KeepsTheSqlCodeTheFirstCodeAndTheCodesWithoutStrings) {
@@ -135,6 +138,7 @@ TEST(RaiseStatusTest, ErrorsDeriveFromTheCommonBases) {
 }
 
 struct ClientErrorCase {
+    const char* name;
     TIBClientError number;
     const char* text;
 };
@@ -157,11 +161,18 @@ const char kNotFound[] =
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, ClientErrorTextTest,
-    testing::Values(ClientErrorCase{ibceLibraryNotFound, kNotFound},
-                    ClientErrorCase{ibceOperationCancelled, "Operation cancelled at user's request"},
-                    ClientErrorCase{ibceDatabaseOpen, "Cannot perform operation -- DB is currently open"},
-                    ClientErrorCase{ibceDatabaseNameMissing, "Database name is missing"},
-                    ClientErrorCase{ibceTransactionNotActive, "Transaction is not active"},
-                    ClientErrorCase{ibceServiceActive, "Cannot perform operation -- service is attached"}));
+    testing::Values(
+        ClientErrorCase{.name = "LibraryNotFound", .number = ibceLibraryNotFound, .text = kNotFound},
+        ClientErrorCase{.name = "OperationCancelled", .number = ibceOperationCancelled,
+                        .text = "Operation cancelled at user's request"},
+        ClientErrorCase{.name = "DatabaseOpen", .number = ibceDatabaseOpen,
+                        .text = "Cannot perform operation -- DB is currently open"},
+        ClientErrorCase{.name = "DatabaseNameMissing", .number = ibceDatabaseNameMissing,
+                        .text = "Database name is missing"},
+        ClientErrorCase{.name = "TransactionNotActive", .number = ibceTransactionNotActive,
+                        .text = "Transaction is not active"},
+        ClientErrorCase{.name = "ServiceActive", .number = ibceServiceActive,
+                        .text = "Cannot perform operation -- service is attached"}),
+    [](const testing::TestParamInfo<ClientErrorCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -171,22 +171,64 @@ TEST_P(StartBufferTest, IsSentByteForByteOverTheHandle) {
     EXPECT_TRUE(service_.Active());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Requests, StartBufferTest,
-    testing::Values(
-        StartCase{"forced_shutdown", kFile, 0, 0, WithName(kFile).Add({0x07, 0, 0, 0, 0})},
-        StartCase{"online", kFile, kOnline, 0, WithName(kFile).Add({0x6C, 0x00, 0x02, 0x00, 0x00})},
-        StartCase{"shutdown_without_name", "", 0, 0, Bytes{0x08, 0x07, 0, 0, 0, 0}},
-        StartCase{"online_without_name", "", kOnline, 0, Bytes{0x08, 0x6C, 0x00, 0x02, 0x00, 0x00}},
-        StartCase{"deny_new_transactions", "a", 1, 0, WithName("a").Add({0x0A, 0, 0, 0, 0})},
-        StartCase{"deny_new_attachments", "a", 2, 0, WithName("a").Add({0x09, 0, 0, 0, 0})},
-        StartCase{"any_other_mode", "a", 7, 0, WithName("a").Add({0x09, 0, 0, 0, 0})},
-        StartCase{"negative_mode", "a", -1, 0, WithName("a").Add({0x09, 0, 0, 0, 0})},
-        StartCase{"wait_low_byte_first", "a", 0, 300, WithName("a").Add({0x07, 0x2C, 0x01, 0x00, 0x00})},
-        StartCase{"negative_wait", "a", 0, -2, WithName("a").Add({0x07, 0xFE, 0xFF, 0xFF, 0xFF})},
-        StartCase{"name_of_300_bytes", std::string(300, 'n'), 0, 0,
-                  WithName(std::string(300, 'n')).Add({0x07, 0, 0, 0, 0})}),
-    [](const testing::TestParamInfo<StartCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Requests, StartBufferTest,
+                         testing::Values(StartCase{.name = "forced_shutdown",
+                                                   .databaseName = kFile,
+                                                   .mode = 0,
+                                                   .wait = 0,
+                                                   .expected = WithName(kFile).Add({0x07, 0, 0, 0, 0})},
+                                         StartCase{.name = "online",
+                                                   .databaseName = kFile,
+                                                   .mode = kOnline,
+                                                   .wait = 0,
+                                                   .expected = WithName(kFile).Add({0x6C, 0x00, 0x02, 0x00, 0x00})},
+                                         StartCase{.name = "shutdown_without_name",
+                                                   .databaseName = "",
+                                                   .mode = 0,
+                                                   .wait = 0,
+                                                   .expected = Bytes{0x08, 0x07, 0, 0, 0, 0}},
+                                         StartCase{.name = "online_without_name",
+                                                   .databaseName = "",
+                                                   .mode = kOnline,
+                                                   .wait = 0,
+                                                   .expected = Bytes{0x08, 0x6C, 0x00, 0x02, 0x00, 0x00}},
+                                         StartCase{.name = "deny_new_transactions",
+                                                   .databaseName = "a",
+                                                   .mode = 1,
+                                                   .wait = 0,
+                                                   .expected = WithName("a").Add({0x0A, 0, 0, 0, 0})},
+                                         StartCase{.name = "deny_new_attachments",
+                                                   .databaseName = "a",
+                                                   .mode = 2,
+                                                   .wait = 0,
+                                                   .expected = WithName("a").Add({0x09, 0, 0, 0, 0})},
+                                         StartCase{.name = "any_other_mode",
+                                                   .databaseName = "a",
+                                                   .mode = 7,
+                                                   .wait = 0,
+                                                   .expected = WithName("a").Add({0x09, 0, 0, 0, 0})},
+                                         StartCase{.name = "negative_mode",
+                                                   .databaseName = "a",
+                                                   .mode = -1,
+                                                   .wait = 0,
+                                                   .expected = WithName("a").Add({0x09, 0, 0, 0, 0})},
+                                         StartCase{.name = "wait_low_byte_first",
+                                                   .databaseName = "a",
+                                                   .mode = 0,
+                                                   .wait = 300,
+                                                   .expected = WithName("a").Add({0x07, 0x2C, 0x01, 0x00, 0x00})},
+                                         StartCase{.name = "negative_wait",
+                                                   .databaseName = "a",
+                                                   .mode = 0,
+                                                   .wait = -2,
+                                                   .expected = WithName("a").Add({0x07, 0xFE, 0xFF, 0xFF, 0xFF})},
+                                         StartCase{
+                                             .name = "name_of_300_bytes",
+                                             .databaseName = std::string(300, 'n'),
+                                             .mode = 0,
+                                             .wait = 0,
+                                             .expected = WithName(std::string(300, 'n')).Add({0x07, 0, 0, 0, 0})}),
+                         [](const testing::TestParamInfo<StartCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ServiceTest, ARequestWhileDetachedGoesOutWithTheNullHandleAndFails) {
     RunSettings("pw");
@@ -265,13 +307,14 @@ TEST_P(LostStartTest, ReleasesTheHandleAndTheNextAttachIsANewOne) {
                                                 .Item(0x1D, "second")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Statuses, LostStartTest,
-    testing::Values(LostStartCase{"read_error", {isc_net_read_err}}, LostStartCase{"write_error", {isc_net_write_err}},
-                    LostStartCase{"network_request", {isc_network_error, isc_net_write_err}},
-                    LostStartCase{"connection_lost", {isc_lost_db_connection}},
-                    LostStartCase{"connection_shutdown", {isc_att_shutdown}}),
-    [](const testing::TestParamInfo<LostStartCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Statuses, LostStartTest,
+                         testing::Values(LostStartCase{.name = "read_error", .codes = {isc_net_read_err}},
+                                         LostStartCase{.name = "write_error", .codes = {isc_net_write_err}},
+                                         LostStartCase{.name = "network_request",
+                                                       .codes = {isc_network_error, isc_net_write_err}},
+                                         LostStartCase{.name = "connection_lost", .codes = {isc_lost_db_connection}},
+                                         LostStartCase{.name = "connection_shutdown", .codes = {isc_att_shutdown}}),
+                         [](const testing::TestParamInfo<LostStartCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ServiceTest, OnALostConnectionTheRequestFailsAndNothingStaysHeld) {
     RunSettings("pw");

@@ -231,13 +231,28 @@ TEST_P(EndWorkTest, AFailureSayingTheConnectionIsGoneEndsTheTransaction) {
     EXPECT_FALSE(transaction_.Active());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Actions, EndWorkTest,
-    testing::Values(EndCase{"rollback", TARollback, "isc_rollback_transaction", false, false},
-                    EndCase{"commit", TACommit, "isc_commit_transaction", false, true},
-                    EndCase{"rollback_retaining", TARollbackRetaining, "isc_rollback_retaining", true, false},
-                    EndCase{"commit_retaining", TACommitRetaining, "isc_commit_retaining", true, true}),
-    [](const testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Actions, EndWorkTest,
+                         testing::Values(EndCase{.name = "rollback",
+                                                 .action = TARollback,
+                                                 .call = "isc_rollback_transaction",
+                                                 .staysActive = false,
+                                                 .failsOnALostConnection = false},
+                                         EndCase{.name = "commit",
+                                                 .action = TACommit,
+                                                 .call = "isc_commit_transaction",
+                                                 .staysActive = false,
+                                                 .failsOnALostConnection = true},
+                                         EndCase{.name = "rollback_retaining",
+                                                 .action = TARollbackRetaining,
+                                                 .call = "isc_rollback_retaining",
+                                                 .staysActive = true,
+                                                 .failsOnALostConnection = false},
+                                         EndCase{.name = "commit_retaining",
+                                                 .action = TACommitRetaining,
+                                                 .call = "isc_commit_retaining",
+                                                 .staysActive = true,
+                                                 .failsOnALostConnection = true}),
+                         [](const testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
 
 struct TransactionLineCase {
     const char* name;
@@ -272,12 +287,14 @@ TEST_P(TransactionParamsTest, OnlyBlankAndUnnamedLinesGiveTheServersDefaultTrans
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, TransactionParamsTest,
-    testing::Values(TransactionLineCase{"option_without_equals_sign", "read_committed", true},
-                    TransactionLineCase{"option_with_its_prefix", "isc_tpb_read_committed", true},
-                    TransactionLineCase{"option_after_blanks", "  wait", true},
-                    TransactionLineCase{"named_line", "isolation=read_committed", true},
-                    TransactionLineCase{"empty_line", "", false}, TransactionLineCase{"blank_line", " \t ", false},
-                    TransactionLineCase{"empty_name", "=read_committed", false}),
+    testing::Values(
+        TransactionLineCase{.name = "option_without_equals_sign", .line = "read_committed", .refused = true},
+        TransactionLineCase{.name = "option_with_its_prefix", .line = "isc_tpb_read_committed", .refused = true},
+        TransactionLineCase{.name = "option_after_blanks", .line = "  wait", .refused = true},
+        TransactionLineCase{.name = "named_line", .line = "isolation=read_committed", .refused = true},
+        TransactionLineCase{.name = "empty_line", .line = "", .refused = false},
+        TransactionLineCase{.name = "blank_line", .line = " \t ", .refused = false},
+        TransactionLineCase{.name = "empty_name", .line = "=read_committed", .refused = false}),
     [](const testing::TestParamInfo<TransactionLineCase>& p) { return std::string(p.param.name); });
 
 struct StatementSizeCase {
@@ -305,8 +322,9 @@ TEST_P(StatementSizeTest, TheTextMustFitTheSixteenBitLengthOfThePrepare) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, StatementSizeTest,
-                         testing::Values(StatementSizeCase{"of_65535_bytes", 65533, true},
-                                         StatementSizeCase{"of_65536_bytes", 65534, false}),
+                         testing::Values(StatementSizeCase{.name = "of_65535_bytes", .lineLength = 65533, .sent = true},
+                                         StatementSizeCase{
+                                             .name = "of_65536_bytes", .lineLength = 65534, .sent = false}),
                          [](const testing::TestParamInfo<StatementSizeCase>& p) { return std::string(p.param.name); });
 
 TEST_F(StatementTest, TheDatabaseOfAnActiveTransactionCannotChange) {

@@ -22,11 +22,13 @@ TEST_P(LittleEndianTest, ReadsTheLowByteFirstAndEveryByteUnsigned) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, LittleEndianTest,
-    testing::Values(LittleEndianCase{"nothing", "", 0}, LittleEndianCase{"one_byte", "\x03", 3},
-                    LittleEndianCase{"length_over_255", std::string("\x01\x02", 2), 0x0201},
-                    LittleEndianCase{"high_bit_in_the_last_byte", std::string("\x00\x80", 2), 0x8000},
-                    LittleEndianCase{"four_bytes", std::string("\x78\x56\x34\x12", 4), 0x12345678},
-                    LittleEndianCase{"all_ones", std::string(4, '\xFF'), 0xFFFFFFFF}),
+    testing::Values(
+        LittleEndianCase{.name = "nothing", .bytes = "", .value = 0},
+        LittleEndianCase{.name = "one_byte", .bytes = "\x03", .value = 3},
+        LittleEndianCase{.name = "length_over_255", .bytes = std::string("\x01\x02", 2), .value = 0x0201},
+        LittleEndianCase{.name = "high_bit_in_the_last_byte", .bytes = std::string("\x00\x80", 2), .value = 0x8000},
+        LittleEndianCase{.name = "four_bytes", .bytes = std::string("\x78\x56\x34\x12", 4), .value = 0x12345678},
+        LittleEndianCase{.name = "all_ones", .bytes = std::string(4, '\xFF'), .value = 0xFFFFFFFF}),
     [](const testing::TestParamInfo<LittleEndianCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -23,19 +23,31 @@ struct BlockCase {
 };
 
 const BlockCase kCases[] = {
-    {"none", {}, Bytes{}},
-    {"two_lines_of_a_run", {"user_name=SYSDBA", "password=masterkey"},
-     Bytes{}.Item(0x1C, "SYSDBA").Item(0x1D, "masterkey")},
-    {"second_run_repeats_all", {"user_name=SYSDBA", "password=wrong", "user_name=SYSDBA", "password=right"},
-     Bytes{}.Item(0x1C, "SYSDBA").Item(0x1D, "wrong").Item(0x1C, "SYSDBA").Item(0x1D, "right")},
-    {"value_keeps_equals_signs", {"password=a=b=="}, Bytes{}.Item(0x1D, "a=b==")},
-    {"empty_value", {"password="}, Bytes{}.Item(0x1D, "")},
-    {"value_not_trimmed", {"password= x "}, Bytes{}.Item(0x1D, " x ")},
-    {"line_break_stays_in_its_item", {"password=a\r\nuser_name=b"}, Bytes{}.Item(0x1D, "a\r\nuser_name=b")},
-    {"name_in_any_case", {"User_Name=a", "PASSWORD=b"}, Bytes{}.Item(0x1C, "a").Item(0x1D, "b")},
-    {"eight_bit_text_as_is", {"password=za\xBF\xF3\xB3\xE6"}, Bytes{}.Item(0x1D, "za\xBF\xF3\xB3\xE6")},
-    {"blank_and_empty_names_skipped", {"=x", "   =y", "no equals sign", "", "password=p"}, Bytes{}.Item(0x1D, "p")},
-    {"value_of_255_bytes", {"password=" + std::string(255, 'p')}, Bytes{}.Item(0x1D, std::string(255, 'p'))},
+    {.name = "none", .lines = {}, .items = Bytes{}},
+    {.name = "two_lines_of_a_run",
+     .lines = {"user_name=SYSDBA", "password=masterkey"},
+     .items = Bytes{}.Item(0x1C, "SYSDBA").Item(0x1D, "masterkey")},
+    {.name = "second_run_repeats_all",
+     .lines = {"user_name=SYSDBA", "password=wrong", "user_name=SYSDBA", "password=right"},
+     .items = Bytes{}.Item(0x1C, "SYSDBA").Item(0x1D, "wrong").Item(0x1C, "SYSDBA").Item(0x1D, "right")},
+    {.name = "value_keeps_equals_signs", .lines = {"password=a=b=="}, .items = Bytes{}.Item(0x1D, "a=b==")},
+    {.name = "empty_value", .lines = {"password="}, .items = Bytes{}.Item(0x1D, "")},
+    {.name = "value_not_trimmed", .lines = {"password= x "}, .items = Bytes{}.Item(0x1D, " x ")},
+    {.name = "line_break_stays_in_its_item",
+     .lines = {"password=a\r\nuser_name=b"},
+     .items = Bytes{}.Item(0x1D, "a\r\nuser_name=b")},
+    {.name = "name_in_any_case",
+     .lines = {"User_Name=a", "PASSWORD=b"},
+     .items = Bytes{}.Item(0x1C, "a").Item(0x1D, "b")},
+    {.name = "eight_bit_text_as_is",
+     .lines = {"password=za\xBF\xF3\xB3\xE6"},
+     .items = Bytes{}.Item(0x1D, "za\xBF\xF3\xB3\xE6")},
+    {.name = "blank_and_empty_names_skipped",
+     .lines = {"=x", "   =y", "no equals sign", "", "password=p"},
+     .items = Bytes{}.Item(0x1D, "p")},
+    {.name = "value_of_255_bytes",
+     .lines = {"password=" + std::string(255, 'p')},
+     .items = Bytes{}.Item(0x1D, std::string(255, 'p'))},
 };
 
 class DatabaseBlockTest : public testing::TestWithParam<BlockCase> {};
@@ -91,12 +103,17 @@ std::vector<std::string> ManyLongLines(std::size_t count) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParameterRefusalTest,
-    testing::Values(RefusalCase{"value_of_256_bytes", {"password=" + std::string(256, 'p')}, ibceParameterValueTooLong},
-                    RefusalCase{"unknown_name", {"user_name=a", "passwort=b"}, ibceUnknownParameter},
-                    RefusalCase{"name_with_blanks_is_not_trimmed", {" password=b"}, ibceUnknownParameter},
-                    // 256 items of 257 bytes pass the 16-bit limit of the service calls, and
-                    // so the short of isc_attach_database too.
-                    RefusalCase{"block_over_65535_bytes", ManyLongLines(256), ibceParameterBlockTooLong}),
+    testing::Values(
+        RefusalCase{.name = "value_of_256_bytes",
+                    .lines = {"password=" + std::string(256, 'p')},
+                    .number = ibceParameterValueTooLong},
+        RefusalCase{.name = "unknown_name", .lines = {"user_name=a", "passwort=b"}, .number = ibceUnknownParameter},
+        RefusalCase{
+            .name = "name_with_blanks_is_not_trimmed", .lines = {" password=b"}, .number = ibceUnknownParameter},
+        // 256 items of 257 bytes pass the 16-bit limit of the service calls, and
+        // so the short of isc_attach_database too.
+        RefusalCase{
+            .name = "block_over_65535_bytes", .lines = ManyLongLines(256), .number = ibceParameterBlockTooLong}),
     [](const testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
 
 TEST(ParameterBlockTest, TheDatabaseBlockStopsAtTheShortLengthOfTheAttach) {

@@ -7,7 +7,9 @@
 #include <iberror.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -271,6 +273,21 @@ TEST(ServerServiceTest, AWrongPasswordIsRefusedAndLeavesItDetached) {
     service->Params().Add("password=" + Password() + "x");
     EXPECT_THROW(service->SetActive(true), EIBInterBaseError);
     EXPECT_FALSE(service->Active());
+}
+
+// The fixture keeps its promise also when the set-up fails after the creation went through.
+TEST(ServerFixtureTest, ASetUpThatFailsLeavesNoDatabaseBehind) {
+    REQUIRE_SERVER();
+    const std::string prefix = "usuwanie_test_" + std::to_string(getpid()) + "_";
+    const auto ownDatabases = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/var/lib/firebird/3.0/data"))
+            if (entry.path().filename().string().rfind(prefix, 0) == 0) ++count;
+        return count;
+    };
+    const int before = ownDatabases();
+    EXPECT_THROW(testsupport::TestDatabase("create table T (X integer);\nthis is not a statement;"), std::runtime_error);
+    EXPECT_EQ(ownDatabases(), before);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build into a folder of its own (DESTDIR) and checks what a desktop needs to offer
 # the program in its menu. Usage: install_test.sh BUILD_DIR ICON_SOURCE
+# shellcheck disable=SC2015 # pass always succeeds: "check && pass || fail" is an if-else
 . "$(dirname "$0")/../support/shell-test.sh"
 build=$1
 icon_source=$2

@@ -160,27 +160,31 @@ struct StringCase {
 };
 
 const StringCase kStringCases[] = {
-    {"Plain", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\n"
-              "\"Sciezka\"=\"localhost:/var/lib/firebird/3.0/data/zn.fdb\"\n",
-     "localhost:/var/lib/firebird/3.0/data/zn.fdb"},
-    {"NameInOtherCase", "\"SCIEZKA\"=\"baza\"\n", "baza"},
-    {"ExpandStringIsNotExpanded", "\"Sciezka\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00\n", "%HOME%"},
-    {"ExpandStringEndsAtItsFirstNul", "\"Sciezka\"=hex(2):41,00,00,00,42,00,00,00\n", "A"},
-    {"StringEndsAtItsFirstNul", "\"Sciezka\"=hex(1):61,00,62,00,00,00,63,00\n", "ab"},
-    {"StringWithoutTerminator", "\"Sciezka\"=hex(1):61,00,62,00\n", "ab"},
-    {"Missing", "\"Sciezka2\"=\"x\"\n@=\"y\"\n", ""},
-    {"EmptyString", "\"Sciezka\"=\"\"\n", ""},
-    {"SizeZero", "\"Sciezka\"=hex(2):\n", ""},
-    {"SizeZeroOfAnotherType", "\"Sciezka\"=hex:\n", ""},
-    {"EmptyFile", "", ""},
+    {.label = "Plain",
+     .file = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\n"
+             "\"Sciezka\"=\"localhost:/var/lib/firebird/3.0/data/zn.fdb\"\n",
+     .expected = "localhost:/var/lib/firebird/3.0/data/zn.fdb"},
+    {.label = "NameInOtherCase", .file = "\"SCIEZKA\"=\"baza\"\n", .expected = "baza"},
+    {.label = "ExpandStringIsNotExpanded",
+     .file = "\"Sciezka\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00\n",
+     .expected = "%HOME%"},
+    {.label = "ExpandStringEndsAtItsFirstNul", .file = "\"Sciezka\"=hex(2):41,00,00,00,42,00,00,00\n", .expected = "A"},
+    {.label = "StringEndsAtItsFirstNul", .file = "\"Sciezka\"=hex(1):61,00,62,00,00,00,63,00\n", .expected = "ab"},
+    {.label = "StringWithoutTerminator", .file = "\"Sciezka\"=hex(1):61,00,62,00\n", .expected = "ab"},
+    {.label = "Missing", .file = "\"Sciezka2\"=\"x\"\n@=\"y\"\n", .expected = ""},
+    {.label = "EmptyString", .file = "\"Sciezka\"=\"\"\n", .expected = ""},
+    {.label = "SizeZero", .file = "\"Sciezka\"=hex(2):\n", .expected = ""},
+    {.label = "SizeZeroOfAnotherType", .file = "\"Sciezka\"=hex:\n", .expected = ""},
+    {.label = "EmptyFile", .file = "", .expected = ""},
     // Regedit's default export: UTF-16LE after a byte-order mark.
-    {"Utf16LeExport",
-     std::string("\xFF\xFE") +
-         Utf16Le("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"
-                 "\"Sciezka\"=\"localhost:/var/lib/firebird/3.0/data/zn.fdb\"\r\n\r\n"),
-     "localhost:/var/lib/firebird/3.0/data/zn.fdb"},
-    {"Utf16LeExpandString",
-     std::string("\xFF\xFE") + Utf16Le("\"Sciezka\"=hex(2):41,00,00,00,42,00,00,00\r\n"), "A"},
+    {.label = "Utf16LeExport",
+     .file = std::string("\xFF\xFE") +
+             Utf16Le("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"
+                     "\"Sciezka\"=\"localhost:/var/lib/firebird/3.0/data/zn.fdb\"\r\n\r\n"),
+     .expected = "localhost:/var/lib/firebird/3.0/data/zn.fdb"},
+    {.label = "Utf16LeExpandString",
+     .file = std::string("\xFF\xFE") + Utf16Le("\"Sciezka\"=hex(2):41,00,00,00,42,00,00,00\r\n"),
+     .expected = "A"},
 };
 
 class RegistryStoreStrings : public RegistryStore, public ::testing::WithParamInterface<StringCase> {};
@@ -278,9 +282,9 @@ TEST_P(RegistryStoreSize, RefusesFilesOverOneMebibyte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RegistryStoreSize,
-                         ::testing::Values(SizeCase{"OneMebibyte", 1u << 20, true},
-                                           SizeCase{"OneByteMore", (1u << 20) + 1, false},
-                                           SizeCase{"EightMebibytes", 8u << 20, false}),
+                         ::testing::Values(SizeCase{.label = "OneMebibyte", .size = 1u << 20, .read = true},
+                                           SizeCase{.label = "OneByteMore", .size = (1u << 20) + 1, .read = false},
+                                           SizeCase{.label = "EightMebibytes", .size = 8u << 20, .read = false}),
                          [](const auto& testCase) { return std::string(testCase.param.label); });
 
 TEST_F(RegistryStore, HugeKeyLineGivesAShortMessage) {
@@ -322,8 +326,9 @@ TEST_P(RegistryStoreHome, FallsBackToDotConfigInHome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RegistryStoreHome,
-                         ::testing::Values(HomeCase{"Unset", nullptr}, HomeCase{"Empty", ""},
-                                           HomeCase{"Relative", "config"}),
+                         ::testing::Values(HomeCase{.label = "Unset", .xdg = nullptr},
+                                           HomeCase{.label = "Empty", .xdg = ""},
+                                           HomeCase{.label = "Relative", .xdg = "config"}),
                          [](const auto& testCase) { return std::string(testCase.param.label); });
 
 TEST(RegistryHive, FallsBackToThePasswdEntryWithoutHome) {

@@ -151,21 +151,79 @@ TEST_P(RemovalFailureTest, EndsWithTheFailureMessageAndTheDatabaseOnline) {
     EXPECT_EQ(online.handle != 0, point.onlineOverLiveHandle);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryStep, RemovalFailureTest,
-    ::testing::Values(
-        FailurePoint{"WrongPassword", "isc_attach_database", 1, {kFailure}, false, false, false},
-        FailurePoint{"InfoRead", "isc_database_info", 2, {kFailure}, true, false, false},
-        FailurePoint{"ServiceAttach", "isc_service_attach", 1, {kFailure}, true, false, false},
-        FailurePoint{"ShutdownRefused", "isc_service_start", 1, {kFailure}, true, false, true},
-        FailurePoint{"ReconnectRefused", "isc_attach_database", 2, {kFailure}, false, false, true},
-        FailurePoint{"StatementFails", "isc_dsql_execute", 1, {kFailure}, true, true, true},
-        FailurePoint{"CommitFails", "isc_commit_retaining", 1, {kFailure}, true, true, true},
-        FailurePoint{"LastCloseFails", "isc_detach_database", 2, {kFailure}, true, false, true},
-        FailurePoint{"OnlineFailsAfterSuccess", "isc_service_start", 2, {kSuccess, kFailure}, false, false, true},
-        FailurePoint{"DetachFailsAfterSuccess", "isc_service_detach", 1, {kSuccess, kFailure}, false, false, true,
-                     true}),
-    [](const ::testing::TestParamInfo<FailurePoint>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryStep, RemovalFailureTest,
+                         ::testing::Values(FailurePoint{.name = "WrongPassword",
+                                                        .function = "isc_attach_database",
+                                                        .occurrence = 1,
+                                                        .boxes = {kFailure},
+                                                        .bazaConnected = false,
+                                                        .transactionActive = false,
+                                                        .onlineOverLiveHandle = false},
+                                           FailurePoint{.name = "InfoRead",
+                                                        .function = "isc_database_info",
+                                                        .occurrence = 2,
+                                                        .boxes = {kFailure},
+                                                        .bazaConnected = true,
+                                                        .transactionActive = false,
+                                                        .onlineOverLiveHandle = false},
+                                           FailurePoint{.name = "ServiceAttach",
+                                                        .function = "isc_service_attach",
+                                                        .occurrence = 1,
+                                                        .boxes = {kFailure},
+                                                        .bazaConnected = true,
+                                                        .transactionActive = false,
+                                                        .onlineOverLiveHandle = false},
+                                           FailurePoint{.name = "ShutdownRefused",
+                                                        .function = "isc_service_start",
+                                                        .occurrence = 1,
+                                                        .boxes = {kFailure},
+                                                        .bazaConnected = true,
+                                                        .transactionActive = false,
+                                                        .onlineOverLiveHandle = true},
+                                           FailurePoint{.name = "ReconnectRefused",
+                                                        .function = "isc_attach_database",
+                                                        .occurrence = 2,
+                                                        .boxes = {kFailure},
+                                                        .bazaConnected = false,
+                                                        .transactionActive = false,
+                                                        .onlineOverLiveHandle = true},
+                                           FailurePoint{.name = "StatementFails",
+                                                        .function = "isc_dsql_execute",
+                                                        .occurrence = 1,
+                                                        .boxes = {kFailure},
+                                                        .bazaConnected = true,
+                                                        .transactionActive = true,
+                                                        .onlineOverLiveHandle = true},
+                                           FailurePoint{.name = "CommitFails",
+                                                        .function = "isc_commit_retaining",
+                                                        .occurrence = 1,
+                                                        .boxes = {kFailure},
+                                                        .bazaConnected = true,
+                                                        .transactionActive = true,
+                                                        .onlineOverLiveHandle = true},
+                                           FailurePoint{.name = "LastCloseFails",
+                                                        .function = "isc_detach_database",
+                                                        .occurrence = 2,
+                                                        .boxes = {kFailure},
+                                                        .bazaConnected = true,
+                                                        .transactionActive = false,
+                                                        .onlineOverLiveHandle = true},
+                                           FailurePoint{.name = "OnlineFailsAfterSuccess",
+                                                        .function = "isc_service_start",
+                                                        .occurrence = 2,
+                                                        .boxes = {kSuccess, kFailure},
+                                                        .bazaConnected = false,
+                                                        .transactionActive = false,
+                                                        .onlineOverLiveHandle = true},
+                                           FailurePoint{.name = "DetachFailsAfterSuccess",
+                                                        .function = "isc_service_detach",
+                                                        .occurrence = 1,
+                                                        .boxes = {kSuccess, kFailure},
+                                                        .bazaConnected = false,
+                                                        .transactionActive = false,
+                                                        .onlineOverLiveHandle = true,
+                                                        .serviceLeftInLibrary = true}),
+                         [](const ::testing::TestParamInfo<FailurePoint>& row) { return std::string(row.param.name); });
 
 TEST_F(RemovalCallOrderTest, ADatabaseLeftShutDownIsBroughtOnlineOverTheSameAttachment) {
     // The server refuses to shut down a database that is shut down already.
@@ -248,9 +306,14 @@ INSTANTIATE_TEST_SUITE_P(
     Points, RemovalLossTest,
     ::testing::Values(
         // The reconnection gets through; so does the online request, over a new attachment.
-        LossPoint{"AfterTheShutdown", "isc_service_start", false, {kSuccess}},
-        LossPoint{"DuringTheDelete", "isc_dsql_prepare", false, {kFailure}},
-        LossPoint{"WhileTheSuccessBoxShows", nullptr, true, {kSuccess}}),
+        LossPoint{.name = "AfterTheShutdown",
+                  .afterFunction = "isc_service_start",
+                  .atSuccessBox = false,
+                  .boxes = {kSuccess}},
+        LossPoint{
+            .name = "DuringTheDelete", .afterFunction = "isc_dsql_prepare", .atSuccessBox = false, .boxes = {kFailure}},
+        LossPoint{
+            .name = "WhileTheSuccessBoxShows", .afterFunction = nullptr, .atSuccessBox = true, .boxes = {kSuccess}}),
     [](const ::testing::TestParamInfo<LossPoint>& row) { return std::string(row.param.name); });
 
 std::vector<std::string> Join(std::vector<std::string> first, const std::vector<std::string>& then) {
@@ -307,25 +370,40 @@ TEST_P(RemovalOnlineRetryTest, AttachesAnewWithTheSameBlockAndAsksOnceMore) {
 INSTANTIATE_TEST_SUITE_P(
     Losses, RemovalOnlineRetryTest,
     ::testing::Values(
-        OnlineRetry{"WhileTheSuccessBoxShows", nullptr, nullptr, 0,
-                    Join(kThroughTheSuccessBox, {"isc_service_start", "isc_service_detach", "isc_service_attach",
-                                                 "isc_service_start", "isc_service_detach"}),
-                    {kSuccess}},
+        OnlineRetry{
+            .name = "WhileTheSuccessBoxShows",
+            .loseAfter = nullptr,
+            .thenFails = nullptr,
+            .code = 0,
+            .calls = Join(kThroughTheSuccessBox, {"isc_service_start", "isc_service_detach", "isc_service_attach",
+                                                  "isc_service_start", "isc_service_detach"}),
+            .boxes = {kSuccess}},
         // The sequence failed: the failure handling detaches the new attachment.
-        OnlineRetry{"DuringTheDelete", "isc_dsql_prepare", nullptr, 0,
-                    Join(kThroughTheDelete, {"isc_service_start", "isc_service_detach", "isc_service_attach",
-                                             "isc_service_start", "isc_rollback_retaining",
-                                             "isc_rollback_transaction", "isc_service_detach"}),
-                    {kFailure}},
-        OnlineRetry{"SecondRequestRefused", nullptr, "isc_service_start", isc_bad_shutdown_mode,
-                    Join(kThroughTheSuccessBox, {"isc_service_start", "isc_service_detach", "isc_service_attach",
-                                                 "isc_service_start", "isc_service_detach"}),
-                    {kSuccess, kFailure}},
+        OnlineRetry{.name = "DuringTheDelete",
+                    .loseAfter = "isc_dsql_prepare",
+                    .thenFails = nullptr,
+                    .code = 0,
+                    .calls = Join(kThroughTheDelete,
+                                  {"isc_service_start", "isc_service_detach", "isc_service_attach", "isc_service_start",
+                                   "isc_rollback_retaining", "isc_rollback_transaction", "isc_service_detach"}),
+                    .boxes = {kFailure}},
+        OnlineRetry{
+            .name = "SecondRequestRefused",
+            .loseAfter = nullptr,
+            .thenFails = "isc_service_start",
+            .code = isc_bad_shutdown_mode,
+            .calls = Join(kThroughTheSuccessBox, {"isc_service_start", "isc_service_detach", "isc_service_attach",
+                                                  "isc_service_start", "isc_service_detach"}),
+            .boxes = {kSuccess, kFailure}},
         // Only one more request: the new attachment's loss ends the run.
-        OnlineRetry{"SecondRequestLost", nullptr, "isc_service_start", isc_net_write_err,
-                    Join(kThroughTheSuccessBox, {"isc_service_start", "isc_service_detach", "isc_service_attach",
-                                                 "isc_service_start", "isc_service_detach"}),
-                    {kSuccess, kFailure}}),
+        OnlineRetry{
+            .name = "SecondRequestLost",
+            .loseAfter = nullptr,
+            .thenFails = "isc_service_start",
+            .code = isc_net_write_err,
+            .calls = Join(kThroughTheSuccessBox, {"isc_service_start", "isc_service_detach", "isc_service_attach",
+                                                  "isc_service_start", "isc_service_detach"}),
+            .boxes = {kSuccess, kFailure}}),
     [](const ::testing::TestParamInfo<OnlineRetry>& row) { return std::string(row.param.name); });
 
 TEST_F(RemovalCallOrderTest, OnlineRequestIsNotSentAgainWhenTheNewAttachIsRefused) {
@@ -408,17 +486,41 @@ TEST_P(RemovalNoRetryTest, TheOnlineRequestGoesOnce) {
     EXPECT_TRUE(fake_.Services().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, RemovalNoRetryTest,
-    ::testing::Values(
-        // Never attached: the request fails for the empty handle, which also reads as lost.
-        NoRetry{"WrongPassword", "isc_attach_database", 1, isc_login, 0, {kFailure}},
-        NoRetry{"ServerUnreachable", "isc_attach_database", 1, isc_network_error, 0, {kFailure}},
-        NoRetry{"ServiceManagerRefusesTheLogin", "isc_service_attach", 1, isc_login, 1, {kFailure}},
-        NoRetry{"ServiceManagerUnreachable", "isc_service_attach", 1, isc_network_error, 1, {kFailure}},
-        // A live server's refusal.
-        NoRetry{"OnlineRefused", "isc_service_start", 2, isc_bad_shutdown_mode, 1, {kSuccess, kFailure}}),
-    [](const ::testing::TestParamInfo<NoRetry>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Failures, RemovalNoRetryTest,
+                         ::testing::Values(
+                             // Never attached: the request fails for the empty handle, which also reads as lost.
+                             NoRetry{.name = "WrongPassword",
+                                     .function = "isc_attach_database",
+                                     .occurrence = 1,
+                                     .code = isc_login,
+                                     .serviceAttaches = 0,
+                                     .boxes = {kFailure}},
+                             NoRetry{.name = "ServerUnreachable",
+                                     .function = "isc_attach_database",
+                                     .occurrence = 1,
+                                     .code = isc_network_error,
+                                     .serviceAttaches = 0,
+                                     .boxes = {kFailure}},
+                             NoRetry{.name = "ServiceManagerRefusesTheLogin",
+                                     .function = "isc_service_attach",
+                                     .occurrence = 1,
+                                     .code = isc_login,
+                                     .serviceAttaches = 1,
+                                     .boxes = {kFailure}},
+                             NoRetry{.name = "ServiceManagerUnreachable",
+                                     .function = "isc_service_attach",
+                                     .occurrence = 1,
+                                     .code = isc_network_error,
+                                     .serviceAttaches = 1,
+                                     .boxes = {kFailure}},
+                             // A live server's refusal.
+                             NoRetry{.name = "OnlineRefused",
+                                     .function = "isc_service_start",
+                                     .occurrence = 2,
+                                     .code = isc_bad_shutdown_mode,
+                                     .serviceAttaches = 1,
+                                     .boxes = {kSuccess, kFailure}}),
+                         [](const ::testing::TestParamInfo<NoRetry>& row) { return std::string(row.param.name); });
 
 TEST_F(RemovalCallOrderTest, UncommittedDeletionIsRolledBackAndKeptActive) {
     fake_.Fail("isc_commit_retaining", {"deadlock"});

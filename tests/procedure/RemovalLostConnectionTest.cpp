@@ -206,9 +206,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The reconnection and the delete go through; the online request goes over a new
         // service attachment.
-        CutCase{"AfterTheShutdown", CutPoint::AfterTheShutdown, {kSuccess}, true},
-        CutCase{"DuringTheDelete", CutPoint::DuringTheDelete, {kFailure}, false},
-        CutCase{"WhileTheSuccessBoxShows", CutPoint::WhileTheSuccessBoxShows, {kSuccess}, true}),
+        CutCase{
+            .name = "AfterTheShutdown", .point = CutPoint::AfterTheShutdown, .boxes = {kSuccess}, .rowsDeleted = true},
+        CutCase{
+            .name = "DuringTheDelete", .point = CutPoint::DuringTheDelete, .boxes = {kFailure}, .rowsDeleted = false},
+        CutCase{.name = "WhileTheSuccessBoxShows",
+                .point = CutPoint::WhileTheSuccessBoxShows,
+                .boxes = {kSuccess},
+                .rowsDeleted = true}),
     [](const ::testing::TestParamInfo<CutCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

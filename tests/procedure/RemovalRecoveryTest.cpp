@@ -67,9 +67,11 @@ TEST_P(ShutDownByToolTest, IsOnlineAfterOneStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, ShutDownByToolTest,
-    ::testing::Values(ToolShutdown{"gfix", {"gfix", "-shut", "multi", "-force", "0", "localhost:{file}"}},
-                      ToolShutdown{"fbsvcmgr", {"fbsvcmgr", "localhost:service_mgr", "action_properties", "dbname",
-                                                "{file}", "prp_shutdown_db", "0"}}),
+    ::testing::Values(ToolShutdown{.name = "gfix",
+                                   .arguments = {"gfix", "-shut", "multi", "-force", "0", "localhost:{file}"}},
+                      ToolShutdown{.name = "fbsvcmgr",
+                                   .arguments = {"fbsvcmgr", "localhost:service_mgr", "action_properties", "dbname",
+                                                 "{file}", "prp_shutdown_db", "0"}}),
     [](const ::testing::TestParamInfo<ToolShutdown>& row) { return std::string(row.param.name); });
 
 TEST_F(RemovalRecoveryTest, AfterAProgramKilledWhileItsSuccessBoxShowed) {

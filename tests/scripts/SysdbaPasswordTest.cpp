@@ -42,16 +42,16 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"debian.password", "3f6a1c9e"},
-    {"single-quoted.password", "with space"},
-    {"bare.password", "b4re-Value"},
-    {"indented-crlf.password", "crlf"},
-    {"last-line-counts.password", "it's new"},
-    {"unmatched-quotes.password", "\"half'"},
-    {"no-final-newline.password", "no newline at the end"},
-    {"template.password", std::nullopt},
-    {"no-password.password", std::nullopt},
-    {"missing.password", std::nullopt},
+    {.file = "debian.password", .password = "3f6a1c9e"},
+    {.file = "single-quoted.password", .password = "with space"},
+    {.file = "bare.password", .password = "b4re-Value"},
+    {.file = "indented-crlf.password", .password = "crlf"},
+    {.file = "last-line-counts.password", .password = "it's new"},
+    {.file = "unmatched-quotes.password", .password = "\"half'"},
+    {.file = "no-final-newline.password", .password = "no newline at the end"},
+    {.file = "template.password", .password = std::nullopt},
+    {.file = "no-password.password", .password = std::nullopt},
+    {.file = "missing.password", .password = std::nullopt},
 };
 
 TEST_F(SysdbaPasswordFile, ReadsTheValueOfTheIscPasswordLine) {

@@ -84,10 +84,18 @@ std::string IsqlOrThrow(const std::string& database, const std::string& script) 
 
 TestDatabase::TestDatabase(const std::string& setupSql)
     : path_(std::string(kDataDir) + "/" + UniqueName("usuwanie_test_") + ".fdb") {
-    IsqlOrThrow("", "create database '" + ConnectionString() + "';\n" + setupSql + "\ncommit;\n");
+    try {
+        IsqlOrThrow("", "create database '" + ConnectionString() + "';\n" + setupSql + "\ncommit;\n");
+    } catch (...) {
+        // The creation may have gone through before the set-up failed.
+        Drop();
+        throw;
+    }
 }
 
-TestDatabase::~TestDatabase() {
+TestDatabase::~TestDatabase() { Drop(); }
+
+void TestDatabase::Drop() const {
     BringOnline();
     if (Isql(ConnectionString(), "drop database;\n").exitCode != 0) ::unlink(path_.c_str());
 }
@@ -102,7 +110,7 @@ std::string TestDatabase::QueryScalar(const std::string& sql) const {
 }
 
 std::string TestDatabase::Attributes() const {
-    const ProcessResult result = RunProcess({"fbstat", "-h", path_}, ToolEnvironment());
+    const ProcessResult result = RunProcess({"fbstat", "-h", ConnectionString()}, ToolEnvironment());
     std::istringstream lines(result.output);
     std::string line;
     while (std::getline(lines, line)) {

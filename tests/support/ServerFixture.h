@@ -27,7 +27,8 @@ ProcessResult RunToolAsSysdba(const std::vector<std::string>& arguments);
 std::string IsqlOrThrow(const std::string& database, const std::string& script);
 
 // A database of its own for one test, made from `setupSql` (run right after the creation,
-// then committed), dropped when the object goes; a shut-down database is brought online first.
+// then committed), dropped when the object goes, or when the set-up fails; a shut-down database
+// is brought online first.
 class TestDatabase {
 public:
     explicit TestDatabase(const std::string& setupSql = {});
@@ -53,6 +54,9 @@ public:
     bool BringOnline() const;
 
 private:
+    // Brings the database online and drops it; removes the file when the drop fails.
+    void Drop() const;
+
     std::string path_;
 };
 

@@ -1,6 +1,7 @@
 # The checks of the shell tests: pass and fail print a line each and fail counts, skip ends the
 # test (exit code 77, which their ctest entries take as a skip), finish_checks ends it with the
 # count. Sourced, not run.
+# shellcheck shell=bash
 set -u
 
 failures=0

@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# The real program on a virtual X display, against the local Firebird server: SIGTERM, SIGINT and
+# SIGHUP end it as Zamknij does, with exit code 0, also after a START (when the client library
+# would take SIGTERM for itself), while the success box shows and while a client call blocks,
+# when the run must still bring the database back online.
+# Usage: termination_signals_test.sh PROGRAM
+# shellcheck disable=SC2015 # pass always succeeds: "check && pass || fail" is an if-else
+program=$1
+caption='Usuwanie nieaktywnych użytkowników'
+
+. "$(dirname "$0")/x11-session.sh"
+. "$(dirname "$0")/../support/signals.sh"
+for tool in isql-fb fbstat fbsvcmgr python3; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/lib.sh BUILD_PACKAGES, TEST_PACKAGES)"
+done
+
+# The SYSDBA password as the other server tests take it; never printed, never in an argument.
+root=$(cd "$(dirname "$0")/../.." && pwd)
+password=$("$root/scripts/sysdba-password") || skip "no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD or install /etc/firebird/3.0/SYSDBA.password"
+. "$(dirname "$0")/../../scripts/lib.sh"
+server_answers || skip "no Firebird server answers on port $FIREBIRD_PORT of 127.0.0.1 or ::1"
+
+# The tools get the credentials in their environment; the program under test never does.
+unset ISC_USER ISC_PASSWORD
+isql() { ISC_USER=SYSDBA ISC_PASSWORD=$password isql-fb -q -b -m "$@"; }
+attributes() { ISC_USER=SYSDBA ISC_PASSWORD=$password fbstat -h "localhost:$1" | sed -n 's/^[[:space:]]*Attributes[[:space:]]*//p'; }
+shut_down() { [[ $(attributes "$1") == *maintenance* || $(attributes "$1") == *shutdown* ]]; }
+bring_online() {
+    ISC_USER=SYSDBA ISC_PASSWORD=$password fbsvcmgr localhost:service_mgr action_properties dbname "$1" \
+        prp_db_online >/dev/null 2>&1
+}
+rows() { isql "localhost:$1" <<<"set heading off; select count(*) from WWW_USERS_LOGIN where $2;" | tr -d '[:space:]'; }
+
+databases=()
+drop_databases() {
+    local db pid
+    # A program left running by a failed check would hold its attachment.
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    for db in "${databases[@]}"; do
+        bring_online "$db"
+        isql "localhost:$db" <<<'drop database;' >/dev/null 2>&1 || rm -f "$db"
+    done
+}
+trap 'drop_databases; cleanup' EXIT
+start_x11_session
+
+# A database of this test's own with two stale and two fresh logins, in $db; a check that fails
+# when it cannot be made.
+make_database() {
+    db="/var/lib/firebird/3.0/data/usuwanie_signals_$$_${#databases[@]}.fdb"
+    # Dropped at the end also when only its creation went through.
+    databases+=("$db")
+    isql <<EOF >>"$work/isql.log" 2>&1 || { fail "could not make a test database"; return 1; }
+create database 'localhost:$db';
+$(cat "$root/tests/support/login-table.sql")
+insert into WWW_USERS_LOGIN values ('stale-two-days', current_timestamp - 2);
+insert into WWW_USERS_LOGIN values ('stale-864s', current_timestamp - 0.01);
+insert into WWW_USERS_LOGIN values ('fresh-now', current_timestamp);
+insert into WWW_USERS_LOGIN values ('fresh-later', current_timestamp + 1);
+commit;
+EOF
+}
+
+# Checks that a run on database $1 finished its steps: the database online again, the stale rows
+# gone and the fresh ones kept. $2 says which run.
+check_run_finished() {
+    local stale fresh
+    shut_down "$1" && fail "$2: the database stayed shut down ($(attributes "$1"))" \
+        || pass "$2: the database is online"
+    stale=$(rows "$1" "LOGIN starting with 'stale'")
+    fresh=$(rows "$1" "LOGIN starting with 'fresh'")
+    [ "$stale" = 0 ] && [ "$fresh" = 2 ] && pass "$2: stale rows gone, fresh rows kept" \
+        || fail "$2: rows left: stale $stale, fresh $fresh"
+}
+
+# A shell's background job starts with SIGINT ignored; a desktop session starts programs with
+# every signal at its default, as this does.
+session_launcher=(python3 -c 'import os, signal, sys
+for number in signal.valid_signals():
+    try:
+        signal.signal(number, signal.SIG_DFL)
+    except (OSError, ValueError):
+        pass
+os.execv(sys.argv[1], sys.argv[1:])')
+launcher=("${session_launcher[@]}")
+
+# Starts the program with a settings folder of its own pointing at database $1 (none: no
+# settings), through the server $2 (default localhost); sets $app and $window.
+runs=0
+start_program() {
+    runs=$((runs + 1))
+    local config="$work/config-$runs"
+    mkdir -m 0700 "$config" "$config/TXL"
+    if [ -n "${1:-}" ]; then
+        printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"Sciezka"="%s:%s"\r\n' \
+            "${2:-localhost}" "$1" >"$config/TXL/ZN.reg"
+        chmod 0600 "$config/TXL/ZN.reg"
+    fi
+    XDG_CONFIG_HOME=$config "${launcher[@]}" "$program" >>"$work/program.log" 2>&1 &
+    app=$!
+    pids+=("$app")
+    window=$(wait_window "$caption") || { fail "no window with the caption"; kill "$app"; return 1; }
+}
+
+# Types the password into the password box and presses START from the keyboard.
+press_start() {
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    wait_focus "$window" || fail "the window did not take the keyboard focus"
+    printf '%s' "$password" | xdotool type --file -
+    xdotool key Tab Return
+}
+
+# The program's visible windows other than its main window: its boxes, found by process, since
+# their caption is empty.
+boxes() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window"; }
+
+# Waits up to 20 s for the one box of a run and prints its id.
+wait_box() {
+    local id
+    for _ in $(seq 200); do
+        id=$(boxes | head -1)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# --- No run: each signal closes the window, exit code 0.
+for signal in TERM INT HUP; do
+    start_program || continue
+    kill -s "$signal" "$app"
+    expect_exit_zero "$app" "SIG$signal with no run"
+done
+
+# --- Started with SIGHUP ignored (nohup): it stays ignored; SIGTERM still ends the program.
+launcher=(nohup)
+if start_program; then
+    # Read from the process itself: a SIGHUP that stays ignored is dropped when it is sent.
+    signal_ignored "$app" HUP && ! signal_caught "$app" HUP && pass "SIGHUP ignored at the start stays ignored" \
+        || fail "SIGHUP is no longer ignored in a program started with nohup"
+    signal_blocked "$app" TERM && pass "SIGTERM taken by the program's own handling beside the ignored SIGHUP" \
+        || fail "SIGTERM is not blocked for the program's signal descriptor"
+    kill -HUP "$app"
+    kill -TERM "$app"
+    expect_exit_zero "$app" "SIGTERM after an ignored SIGHUP"
+fi
+launcher=("${session_launcher[@]}")
+
+# --- SIGTERM after a completed START: the client library's own handling no longer comes first.
+if make_database; then
+    if start_program "$db"; then
+        press_start
+        if box=$(wait_box); then
+            xdotool windowactivate --sync "$box" key Return >/dev/null 2>&1
+            for _ in $(seq 100); do [ -z "$(boxes)" ] && break; sleep 0.1; done
+            [ -z "$(boxes)" ] || fail "the box is still there after Return"
+            [ "$(rows "$db" "LOGIN starting with 'stale'")" = 0 ] && pass "the first START removed the stale rows" \
+                || fail "stale rows after the first START: $(rows "$db" "LOGIN starting with 'stale'")"
+            kill -TERM "$app"
+            expect_exit_zero "$app" "SIGTERM after a completed START"
+        else
+            fail "no box after the first START"
+            kill "$app"
+        fi
+    fi
+fi
+
+# --- SIGTERM while the success box shows: the run finishes, the database goes back online.
+if make_database; then
+    if start_program "$db"; then
+        press_start
+        if box=$(wait_box); then
+            shut_down "$db" && pass "shut down while the success box shows ($(attributes "$db"))" \
+                || fail "not shut down while the box shows: the box is not the success box ($(attributes "$db"))"
+            kill -TERM "$app"
+            expect_exit_zero "$app" "SIGTERM while the success box shows"
+            check_run_finished "$db" "SIGTERM while the success box shows"
+        else
+            fail "no box after START"
+            kill "$app"
+        fi
+    fi
+fi
+
+# --- SIGTERM while the first client call of a START blocks (a relay holds its connection): taken
+# when the loop runs again, which is the success box's, so the run still finishes its steps.
+if make_database; then
+    python3 "$(dirname "$0")/held_relay.py" "$work/relay.port" "$work/relay.log" "$work/relay.open" &
+    pids+=($!)
+    for _ in $(seq 50); do [ -s "$work/relay.port" ] && break; sleep 0.1; done
+    if [ ! -s "$work/relay.port" ]; then
+        fail "the relay did not start"
+    elif start_program "$db" "127.0.0.1/$(cat "$work/relay.port")"; then
+        press_start
+        for _ in $(seq 100); do [ -s "$work/relay.log" ] && break; sleep 0.1; done
+        if [ -s "$work/relay.log" ]; then
+            kill -TERM "$app"
+            # The program reads its signals in its event loop, which waits for the blocked call:
+            # the signal stays pending meanwhile, and the program runs on. Whether the run then
+            # finishes its steps is checked below.
+            signal_pending "$app" TERM && process_running "$app" \
+                && pass "still running with SIGTERM pending while its connection is held" \
+                || fail "SIGTERM was acted on while the client library call blocked"
+            touch "$work/relay.open"
+            # The exit code once the blocked call has returned.
+            expect_exit_zero "$app" "SIGTERM during a blocking call"
+            check_run_finished "$db" "SIGTERM during a blocking call"
+        else
+            fail "the program never connected through the relay"
+            kill "$app"
+        fi
+    fi
+fi
+
+[ "$failures" = 0 ] || cat "$work/program.log" >&2
+finish_checks
