@@ -188,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LostDetachCase{"read_error", {isc_net_read_err}}, LostDetachCase{"write_error", {isc_net_write_err}},
                     LostDetachCase{"connection_lost", {isc_lost_db_connection}},
                     LostDetachCase{"connection_shutdown", {isc_att_shutdown}},
+                    LostDetachCase{"database_shut_down", {isc_shutdown}},
                     LostDetachCase{"handle_unknown_to_the_library", {isc_bad_db_handle}}),
     [](const testing::TestParamInfo<LostDetachCase>& p) { return std::string(p.param.name); });
 
