@@ -148,7 +148,11 @@ TEST(MachineLockTest, IsAMutexInTheMachineWideNamespace) {
     const std::string object = "Global\\" + MachineLock::ObjectName(name);
     HANDLE mutex = ::OpenMutexA(SYNCHRONIZE, FALSE, object.c_str());
     ASSERT_NE(mutex, nullptr) << "no mutex " << object;
-    EXPECT_EQ(::WaitForSingleObject(mutex, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    // From another thread: the holding thread itself would own it once more.
+    DWORD waited = 0;
+    std::thread other([&] { waited = ::WaitForSingleObject(mutex, 0); });
+    other.join();
+    EXPECT_EQ(waited, static_cast<DWORD>(WAIT_TIMEOUT));
     ::CloseHandle(mutex);
 }
 
