@@ -35,6 +35,11 @@ const char kAnotherRun[] =
     "Inna kopia programu usuwa już nieaktywnych użytkowników z tej bazy danych!\r\n"
     "Proszę spróbować ponownie, gdy skończy.";
 
+// The names of the two machine-wide locks of a run: the settings' location, and the database's
+// file name as the server knows it.
+const char kLocationLockPrefix[] = "location ";
+const char kDatabaseLockPrefix[] = "file ";
+
 // The pauses between the attaches to a server that cannot be reached: short at first, for a
 // server that is just starting again.
 constexpr std::chrono::milliseconds kFirstPause{50};
@@ -146,15 +151,21 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
 
     bool failed = false;
     bool serviceAttached = false;
-    // Held from the shutdown request to the online request, so that a second copy of the
-    // program, on this machine as every copy that can shut the database down is, neither shuts
-    // it down again nor brings it online in the middle of this run.
-    platform::MachineLock runLock;
+    // Held until the online request has gone, so that a second copy of the program, on this
+    // machine as every copy that can shut the database down is, neither shuts the database
+    // down again nor brings it online in the middle of this run. The location's lock keeps a
+    // copy with the same settings from connecting at all: a connection made while the
+    // database goes into shutdown is refused, before the copy could learn which database it
+    // is. The database's own lock, by its file name as the server knows it, meets the copies
+    // whose settings name it otherwise.
+    platform::MachineLock locationLock;
+    platform::MachineLock databaseLock;
     try {
+        if (!locationLock.TryAcquire(kLocationLockPrefix + location)) throw AnotherRunInProgress{};
         Baza->Close();
         Connect(*Baza, location, password);
         const DatabaseIdentity identity = ReadIdentity(*Baza);
-        if (!runLock.TryAcquire(identity.fileName)) {
+        if (!databaseLock.TryAcquire(kDatabaseLockPrefix + identity.fileName)) {
             // The database is left to the other run, untouched.
             Baza->Close();
             throw AnotherRunInProgress{};
@@ -189,7 +200,8 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
     } catch (...) {
         failed = true;
     }
-    runLock.Release();
+    databaseLock.Release();
+    locationLock.Release();
 
     if (failed) {
         if (Transaction->Active()) Transaction->EndWork(TARollbackRetaining);

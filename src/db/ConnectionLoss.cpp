@@ -77,6 +77,10 @@ bool ConnectionLost(const std::vector<ISC_STATUS>& status) noexcept {
     return OnCopy(status, [](const ISC_STATUS* copy) { return ConnectionLost(copy); });
 }
 
+bool AttachmentEnded(const std::vector<ISC_STATUS>& status) noexcept {
+    return OnCopy(status, [](const ISC_STATUS* copy) { return AttachmentEnded(copy); });
+}
+
 bool ServerUnreachable(const std::vector<ISC_STATUS>& status) noexcept {
     return OnCopy(status, [](const ISC_STATUS* copy) { return AnyCode(copy, IsUnreachable); });
 }

@@ -18,6 +18,7 @@ bool ConnectionLost(const std::vector<ISC_STATUS>& status) noexcept;
 // end a transaction or a connection only; from an attach the same code is the refusal of a
 // database that is shut down.
 bool AttachmentEnded(const ISC_STATUS* status) noexcept;
+bool AttachmentEnded(const std::vector<ISC_STATUS>& status) noexcept;
 
 // True when a failed call's status says that the server could not be reached, or that the
 // connection to it broke: network errors and "server is shutdown", as while the server

@@ -41,6 +41,8 @@ int ProcessId() {
 // The database file name that the fake's server gives: one of this process's own, since a run
 // holds a machine-wide lock named after it and the cases run in processes side by side.
 const std::string kFileName = "/data/x-" + std::to_string(ProcessId()) + ".fdb";
+// The settings' location, which names another lock of a run: of this process's own too.
+const std::string kLocation = "dbhost:/srv/firma-" + std::to_string(ProcessId()) + ".fdb";
 
 std::string Bytes(std::initializer_list<int> values) {
     std::string bytes;
@@ -67,7 +69,7 @@ protected:
     void SetUp() override {
         fake_.SetInfoAnswer(isc_info_db_id, fake::FakeClient::DatabaseIdAnswer(kFileName, "dbhost"));
         StartFixture::SetUp();
-        WriteSettings("\"Sciezka\"=\"dbhost:/srv/firma.fdb\"\n");
+        WriteSettings("\"Sciezka\"=\"" + kLocation + "\"\n");
     }
 
     void Start(const std::string& password = "sekret") { StartFixture::Start(password); }
@@ -111,7 +113,7 @@ TEST_F(RemovalCallOrderTest, SuccessfulRunMakesExactlyTheseCalls) {
     const std::string password = Bytes({0x1D, 6}) + "sekret";
     const auto attaches = fake_.CallsOf("isc_attach_database");
     ASSERT_EQ(attaches.size(), 2u);
-    EXPECT_EQ(attaches[0].text, "dbhost:/srv/firma.fdb");
+    EXPECT_EQ(attaches[0].text, kLocation);
     EXPECT_EQ(attaches[0].bytes, Bytes({0x01}) + user + password);
     EXPECT_EQ(attaches[1].bytes, Bytes({0x01}) + user + password + user + password);
 
@@ -504,12 +506,18 @@ private:
     std::thread thread_;
 };
 
-// Whether another copy could take the lock of kFileName now.
-bool LockFree() { return OtherCopy(kFileName).Holds(); }
+// The locks that a run holds: of the settings' location, and of the database's file name.
+const std::string kLocationLock = "location " + kLocation;
+const std::string kDatabaseLock = "file " + kFileName;
 
+// Whether another copy could take both locks of the run now.
+bool LockFree() { return OtherCopy(kDatabaseLock).Holds() && OtherCopy(kLocationLock).Holds(); }
+
+// Another copy whose settings name the same database otherwise: this one learns which database
+// it is, then lets go of it.
 TEST_F(RemovalCallOrderTest, ASecondCopyLeavesTheDatabaseToTheRunInProgress) {
     {
-        OtherCopy other(kFileName);
+        OtherCopy other(kDatabaseLock);
         ASSERT_TRUE(other.Holds());
 
         Start();
@@ -535,14 +543,49 @@ TEST_F(RemovalCallOrderTest, ASecondCopyLeavesTheDatabaseToTheRunInProgress) {
     EXPECT_EQ(fake_.CallNames(), kSuccessfulRun);
 }
 
-TEST_F(RemovalCallOrderTest, ALockForAnotherDatabaseIsNoHindrance) {
-    OtherCopy other("/data/another-" + std::to_string(ProcessId()) + ".fdb");
+// Another copy with the same settings: this one does not even connect.
+TEST_F(RemovalCallOrderTest, ASecondCopyWithTheSameSettingsTouchesNothing) {
+    {
+        OtherCopy other(kLocationLock);
+        ASSERT_TRUE(other.Holds());
+
+        Start();
+
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{kAnotherRun});
+        EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
+        EXPECT_TRUE(fake_.Calls().empty()) << ::testing::PrintToString(fake_.CallNames());
+        EXPECT_EQ(window_->Baza->Params().Count(), 0);
+        EXPECT_EQ(window_->ConfigService->Params().Count(), 0);
+    }
+    app_.boxes.clear();
+    Start();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
+}
+
+struct OtherLock {
+    const char* name;
+    std::string lock;
+};
+
+class RemovalOtherLockTest : public RemovalCallOrderTest, public ::testing::WithParamInterface<OtherLock> {};
+
+TEST_P(RemovalOtherLockTest, IsNoHindrance) {
+    OtherCopy other(GetParam().lock);
     ASSERT_TRUE(other.Holds());
 
     Start();
 
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Locks, RemovalOtherLockTest,
+    ::testing::Values(OtherLock{"AnotherDatabase", "file /data/another-" + std::to_string(ProcessId()) + ".fdb"},
+                      OtherLock{"AnotherLocation", "location otherhost:/srv/firma.fdb"},
+                      // The two kinds of name never meet.
+                      OtherLock{"TheFileNameAsALocation", "location " + kFileName},
+                      OtherLock{"TheLocationAsAFileName", "file " + kLocation}),
+    [](const ::testing::TestParamInfo<OtherLock>& row) { return std::string(row.param.name); });
 
 // The lock is held from before the shutdown request until the online request has been sent,
 // and free once the run ends, however it ends.
