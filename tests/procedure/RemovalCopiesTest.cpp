@@ -39,7 +39,7 @@ std::string OneLine(std::string text) {
 // Stale rows enough for a delete that takes a while, and the rows that must stay.
 std::string LoginTableWithStaleRows(int rows) {
     std::ostringstream sql;
-    sql << kLoginTable << "commit;\n"
+    sql << kSlowLoginTable << "commit;\n"
         << "set term ^;\n"
         << "execute block as declare i integer = 0; begin\n"
         << "  while (i < " << rows << ") do begin\n"
@@ -128,7 +128,7 @@ TEST_P(RemovalCopiesTest, OneDoesTheJobAndNoneMeetsTheExceptionDisplay) {
         EXPECT_GE(outcomes["another run"], 1) << "no copy found another at work: they did not overlap";
     }
     EXPECT_FALSE(db.IsShutDown()) << db.Attributes();
-    EXPECT_EQ(RemainingLogins(db), kRowsKept);
+    EXPECT_EQ(RemainingLogins(db), kSlowRowsKept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, RemovalCopiesTest,
