@@ -141,6 +141,48 @@ TEST(MachineLockTest, AHolderThatEndsWithoutLettingGoLeavesItFree) {
     EXPECT_TRUE(lock.TryAcquire(name));
 }
 
+// lock_holder.exe, beside this program, holds the lock in a process of its own until it is
+// ended by force.
+TEST(MachineLockTest, AProcessThatIsEndedHoldingItLeavesItFree) {
+    const std::string name = UniqueName("process");
+    wchar_t self[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    std::wstring program(self, length);
+    program = program.substr(0, program.find_last_of(L"\\/") + 1) + L"lock_holder.exe";
+    std::wstring command = L"\"" + program + L"\" \"" + std::wstring(name.begin(), name.end()) + L"\"";
+
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE read = nullptr, write = nullptr;
+    ASSERT_TRUE(::CreatePipe(&read, &write, &inherit, 0));
+    ::SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = write;
+    startup.hStdError = write;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION child{};
+    const BOOL created =
+        ::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
+    ::CloseHandle(write);
+    ASSERT_TRUE(created) << "cannot start lock_holder.exe: error " << ::GetLastError();
+    std::string said;
+    char byte = 0;
+    DWORD got = 0;
+    while (said.find('\n') == std::string::npos && ::ReadFile(read, &byte, 1, &got, nullptr) && got == 1) said += byte;
+    ::CloseHandle(read);
+    EXPECT_EQ(said.substr(0, 4), "held") << said;
+
+    MachineLock lock;
+    EXPECT_FALSE(lock.TryAcquire(name)) << "the other process holds it";
+    ::TerminateProcess(child.hProcess, 9);
+    EXPECT_EQ(::WaitForSingleObject(child.hProcess, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+    ::CloseHandle(child.hThread);
+    ::CloseHandle(child.hProcess);
+    EXPECT_TRUE(lock.TryAcquire(name));
+}
+
 TEST(MachineLockTest, IsAMutexInTheMachineWideNamespace) {
     const std::string name = UniqueName("global");
     MachineLock lock;
