@@ -66,7 +66,7 @@ void Connect(TIBDatabase& database, const std::string& location, const std::stri
     database.Open();
 }
 
-// The lock of the database is held by another copy of the program.
+// A lock of the run is held by another copy of the program.
 struct AnotherRunInProgress {};
 
 struct DatabaseIdentity {

@@ -12,7 +12,7 @@ static_assert(isc_lost_db_connection == 335544741L && isc_conn_lost == 335544648
 static_assert(isc_att_shutdown == 335544856L && isc_net_server_shutdown == 335544971L);
 static_assert(isc_bad_db_handle == 335544324L && isc_bad_trans_handle == 335544332L);
 static_assert(isc_bad_svc_handle == 335544559L);
-static_assert(isc_shutdown == 335544528L);
+static_assert(isc_shutdown == 335544528L && isc_connect_reject == 335544421L);
 
 namespace {
 
@@ -31,6 +31,9 @@ constexpr ISC_STATUS kLost[] = {
 constexpr ISC_STATUS kUnreachable[] = {
     isc_network_error, isc_net_connect_err, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
     isc_conn_lost, isc_net_server_shutdown,
+    // "connection rejected by remote interface": seen from a server that takes connections
+    // while it is still starting, on a loaded machine.
+    isc_connect_reject,
 };
 
 bool IsUnreachable(ISC_STATUS code) noexcept {

@@ -21,6 +21,6 @@ bool AttachmentEnded(const ISC_STATUS* status) noexcept;
 bool AttachmentEnded(const std::vector<ISC_STATUS>& status) noexcept;
 
 // True when a failed call's status says that the server could not be reached, or that the
-// connection to it broke: network errors and "server is shutdown", as while the server
-// restarts. Not a refusal by a live server, nor a handle that the client library let go of.
+// connection to it broke: network errors, "server is shutdown" and a connection rejected, as
+// while the server restarts. Not a refusal by a live server, nor a handle that the client library let go of.
 bool ServerUnreachable(const std::vector<ISC_STATUS>& status) noexcept;

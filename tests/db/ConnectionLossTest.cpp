@@ -105,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReachCase{"connect_failure_alone", {isc_arg_gds, isc_net_connect_err, isc_arg_end}, true},
         ReachCase{"read_error", {isc_arg_gds, isc_net_read_err, isc_arg_end}, true},
         ReachCase{"server_shutdown", {isc_arg_gds, isc_net_server_shutdown, isc_arg_string, kText, isc_arg_end}, true},
+        // Seen on a service attach to a server that was starting again.
+        ReachCase{"connection_rejected", {isc_arg_gds, isc_connect_reject, isc_arg_end}, true},
         ReachCase{"login_refused", {isc_arg_gds, isc_login, isc_arg_end}, false},
         ReachCase{"handle_let_go", {isc_arg_gds, isc_bad_svc_handle, isc_arg_end}, false},
         ReachCase{"attachment_shut_down", {isc_arg_gds, isc_att_shutdown, isc_arg_end}, false},

@@ -461,6 +461,7 @@ INSTANTIATE_TEST_SUITE_P(
         ServerDown{"BackAfterThreeTries", {kRefused, kRefused, kRefused}, false, 4, {kSuccess}},
         ServerDown{"ConnectionBrokenInTheAttach", {{isc_net_read_err}}, false, 2, {kSuccess}},
         ServerDown{"ServerShuttingDown", {{isc_net_server_shutdown}, kRefused}, false, 3, {kSuccess}},
+        ServerDown{"ServerStillStarting", {kRefused, {isc_connect_reject}}, false, 3, {kSuccess}},
         // A live server's refusal ends the waiting at once.
         ServerDown{"RefusedOnceBack", {kRefused, {isc_login}}, false, 2, {kSuccess, kFailure}},
         ServerDown{"GivesUpAfterTheWait", {kRefused}, true, 4, {kSuccess, kFailure}}),

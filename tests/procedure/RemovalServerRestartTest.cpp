@@ -332,6 +332,22 @@ struct Hooks {
     std::function<void(const std::string& buffer, bool succeeded)> afterServiceStart;
 };
 Hooks g_hooks;
+// What each service call answered, for the failure's report: the call, then its error codes.
+std::vector<std::string> g_serviceCalls;
+
+void NoteServiceCall(const char* call, const ISC_STATUS* status) {
+    std::string note = call;
+    for (std::size_t i = 0; i + 1 < ISC_STATUS_LENGTH && status[i] != isc_arg_end; i += status[i] == isc_arg_cstring ? 3 : 2)
+        if (status[i] == isc_arg_gds && status[i + 1] != 0) note += " " + std::to_string(status[i + 1]);
+    g_serviceCalls.push_back(note);
+}
+
+ISC_STATUS ServiceAttach(ISC_STATUS* status, unsigned short nameLength, const ISC_SCHAR* name, isc_svc_handle* handle,
+                         unsigned short blockLength, const ISC_SCHAR* block) {
+    const ISC_STATUS result = g_hooks.real->isc_service_attach(status, nameLength, name, handle, blockLength, block);
+    NoteServiceCall("attach", status);
+    return result;
+}
 
 ISC_STATUS Execute(ISC_STATUS* status, isc_tr_handle* transaction, isc_stmt_handle* statement,
                    unsigned short version, const XSQLDA* sqlda) {
@@ -342,6 +358,7 @@ ISC_STATUS Execute(ISC_STATUS* status, isc_tr_handle* transaction, isc_stmt_hand
 ISC_STATUS ServiceStart(ISC_STATUS* status, isc_svc_handle* handle, isc_resv_handle* reserved, unsigned short length,
                         const ISC_SCHAR* buffer) {
     const ISC_STATUS result = g_hooks.real->isc_service_start(status, handle, reserved, length, buffer);
+    NoteServiceCall("start", status);
     if (g_hooks.afterServiceStart) g_hooks.afterServiceStart(std::string(buffer, length), !StatusFailed(status));
     return result;
 }
@@ -357,6 +374,8 @@ protected:
         hooked_ = *g_hooks.real;
         hooked_.isc_dsql_execute = Execute;
         hooked_.isc_service_start = ServiceStart;
+        hooked_.isc_service_attach = ServiceAttach;
+        g_serviceCalls.clear();
         override_ = std::make_unique<ClientLibrary::Override>(hooked_);
         StartFixture::SetUp();
     }
@@ -410,7 +429,8 @@ TEST_F(RemovalServerRestartTest, KilledDuringTheDeleteAndStartedAgainTheDatabase
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kFailure}) << "the delete was not cut by the kill";
     EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
     EXPECT_FALSE(db.IsShutDown()) << "the run left the database shut down:" << db.Attributes();
-    ASSERT_NE(online, Clock::time_point{}) << "no online request got through";
+    ASSERT_NE(online, Clock::time_point{}) << "no online request got through; the service calls answered: "
+                                           << ::testing::PrintToString(g_serviceCalls);
     const auto afterRestart = std::chrono::duration_cast<std::chrono::milliseconds>(online - startedAgain);
     std::printf("online request through %lld ms after the server was started again\n",
                 static_cast<long long>(afterRestart.count()));
