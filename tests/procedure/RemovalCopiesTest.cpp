@@ -124,7 +124,10 @@ TEST_P(RemovalCopiesTest, OneDoesTheJobAndNoneMeetsTheExceptionDisplay) {
     for (const auto& [outcome, count] : outcomes) std::printf(" %s %d;", outcome.c_str(), count);
     std::printf("\n");
     EXPECT_GE(outcomes["success"], 1);
-    if (!GetParam().twoSpellings) {
+    if (GetParam().twoSpellings) {
+        // Only the first copy of each spelling gets past the settings' lock to connect.
+        EXPECT_LE(outcomes["failure"], 2);
+    } else {
         EXPECT_GE(outcomes["another run"], 1) << "no copy found another at work: they did not overlap";
     }
     EXPECT_FALSE(db.IsShutDown()) << db.Attributes();
