@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "Forms.h"
@@ -22,6 +23,10 @@ public:
     TIBDatabase* Baza = nullptr;
     TIBTransaction* Transaction = nullptr;
     TIBConfigService* ConfigService = nullptr;
+
+    // How long the online request of a run that shut the database down keeps trying while the
+    // server cannot be reached, as while it restarts.
+    std::chrono::milliseconds ServerRestartWait{15000};
 
     void BStartClick(TObject* Sender);
     void BZamknijClick(TObject* Sender);

@@ -1,11 +1,15 @@
 // START: removes the stale login rows while the database is shut down for everybody else.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "ConnectionLoss.h"
 #include "IBDatabaseInfo.h"
 #include "IBErrors.h"
+#include "MachineLock.h"
 #include "Registry.h"
 #include "uMain.h"
 
@@ -27,6 +31,19 @@ const char kSuccess[] = "Proces przebiegł pomyślnie!";
 const char kFailure[] =
     "Nie można połączyć sie z baza danych lub błąd aktualizacji!\r\n"
     "Czy hasło administratora SYSDBA jest wpisane poprawnie?";
+const char kAnotherRun[] =
+    "Inna kopia programu usuwa już nieaktywnych użytkowników z tej bazy danych!\r\n"
+    "Proszę spróbować ponownie, gdy skończy.";
+
+// The names of the two machine-wide locks of a run: the settings' location, and the database's
+// file name as the server knows it.
+const char kLocationLockPrefix[] = "location ";
+const char kDatabaseLockPrefix[] = "file ";
+
+// The pauses between the attaches to a server that cannot be reached: short at first, for a
+// server that is just starting again.
+constexpr std::chrono::milliseconds kFirstPause{50};
+constexpr std::chrono::milliseconds kLongestPause{500};
 
 // The database location from the settings key, which is created, empty, when missing.
 std::string ReadLocation() {
@@ -49,6 +66,9 @@ void Connect(TIBDatabase& database, const std::string& location, const std::stri
     database.Open();
 }
 
+// A lock of the run is held by another copy of the program.
+struct AnotherRunInProgress {};
+
 struct DatabaseIdentity {
     std::string siteName;
     std::string fileName;
@@ -64,25 +84,45 @@ DatabaseIdentity ReadIdentity(TIBDatabase& database) {
     return identity;
 }
 
+// Attaches the component; while the server cannot be reached (it is restarting, say), tries
+// again after a pause that grows, until `wait` has passed. Then the last failure stands.
+void AttachWhileServerStarts(TIBConfigService& service, std::chrono::milliseconds wait) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + wait;
+    std::chrono::milliseconds pause = kFirstPause;
+    for (;;) {
+        try {
+            service.SetActive(true);
+            return;
+        } catch (const EIBInterBaseError& failure) {
+            const Clock::time_point now = Clock::now();
+            if (!ServerUnreachable(failure.Status()) || now >= deadline) throw;
+            std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+            pause = std::min(pause * 2, kLongestPause);
+        }
+    }
+}
+
 // A database must not stay shut down for everybody because the service connection broke. When
 // the attachment this run made is gone with its connection (lost during the shutdown request,
 // or during the online request itself), the component attaches anew, with the credentials its
-// Params already hold, and asks once more.
-void BringOnline(TIBConfigService& service, bool attachedThisRun) {
+// Params already hold, and asks once more; a server that went down and is starting again is
+// waited for, up to `serverWait`.
+void BringOnline(TIBConfigService& service, bool attachedThisRun, std::chrono::milliseconds serverWait) {
     if (!attachedThisRun) {
         service.RequestOnline();
         return;
     }
     bool renewed = false;
     if (!service.Active()) {
-        service.SetActive(true);
+        AttachWhileServerStarts(service, serverWait);
         renewed = true;
     }
     try {
         service.RequestOnline();
     } catch (const EIBInterBaseError& failure) {
         if (renewed || !ConnectionLost(failure.Status())) throw;
-        service.SetActive(true);
+        AttachWhileServerStarts(service, serverWait);
         service.RequestOnline();
     }
 }
@@ -111,10 +151,25 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
 
     bool failed = false;
     bool serviceAttached = false;
+    // Held until the online request has gone, so that a second copy of the program, on this
+    // machine as every copy that can shut the database down is, neither shuts the database
+    // down again nor brings it online in the middle of this run. The location's lock keeps a
+    // copy with the same settings from connecting at all: a connection made while the
+    // database goes into shutdown is refused, before the copy could learn which database it
+    // is. The database's own lock, by its file name as the server knows it, meets the copies
+    // whose settings name it otherwise.
+    platform::MachineLock locationLock;
+    platform::MachineLock databaseLock;
     try {
+        if (!locationLock.TryAcquire(kLocationLockPrefix + location)) throw AnotherRunInProgress{};
         Baza->Close();
         Connect(*Baza, location, password);
         const DatabaseIdentity identity = ReadIdentity(*Baza);
+        if (!databaseLock.TryAcquire(kDatabaseLockPrefix + identity.fileName)) {
+            // The database is left to the other run, untouched.
+            Baza->Close();
+            throw AnotherRunInProgress{};
+        }
 
         ConfigService->SetServerName(identity.siteName);
         ConfigService->SetLoginPrompt(false);
@@ -130,18 +185,23 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
         CommitRetained();
         Baza->Close();
         application.MessageBox(kSuccess, "", MB_OK);
+    } catch (const AnotherRunInProgress&) {
+        application.MessageBox(kAnotherRun, "", MB_OK);
+        return;
     } catch (...) {
         failed = true;
     }
 
     // The database goes back online after every run that got this far, whatever happened.
     try {
-        BringOnline(*ConfigService, serviceAttached);
+        BringOnline(*ConfigService, serviceAttached, ServerRestartWait);
         // Detached once its work is done, so that the next START attaches anew.
         if (!failed) ConfigService->SetActive(false);
     } catch (...) {
         failed = true;
     }
+    databaseLock.Release();
+    locationLock.Release();
 
     if (failed) {
         if (Transaction->Active()) Transaction->EndWork(TARollbackRetaining);

@@ -6,12 +6,13 @@
 #include <ibase.h>
 #include <iberror.h>
 
-static_assert(isc_network_error == 335544721L);
+static_assert(isc_network_error == 335544721L && isc_net_connect_err == 335544722L);
 static_assert(isc_net_read_err == 335544726L && isc_net_write_err == 335544727L);
 static_assert(isc_lost_db_connection == 335544741L && isc_conn_lost == 335544648L);
 static_assert(isc_att_shutdown == 335544856L && isc_net_server_shutdown == 335544971L);
 static_assert(isc_bad_db_handle == 335544324L && isc_bad_trans_handle == 335544332L);
 static_assert(isc_bad_svc_handle == 335544559L);
+static_assert(isc_shutdown == 335544528L && isc_connect_reject == 335544421L);
 
 namespace {
 
@@ -27,24 +28,62 @@ constexpr ISC_STATUS kLost[] = {
     isc_bad_db_handle, isc_bad_trans_handle, isc_bad_svc_handle,
 };
 
+constexpr ISC_STATUS kUnreachable[] = {
+    isc_network_error, isc_net_connect_err, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
+    isc_conn_lost, isc_net_server_shutdown,
+    // "connection rejected by remote interface": seen from a server that takes connections
+    // while it is still starting, on a loaded machine.
+    isc_connect_reject,
+};
+
+bool IsUnreachable(ISC_STATUS code) noexcept {
+    return std::find(std::begin(kUnreachable), std::end(kUnreachable), code) != std::end(kUnreachable);
+}
+
 bool IsLost(ISC_STATUS code) noexcept { return std::find(std::begin(kLost), std::end(kLost), code) != std::end(kLost); }
 
-}  // namespace
-
-bool ConnectionLost(const ISC_STATUS* status) noexcept {
+// Whether one of the error codes of `status` is one that `matches` takes.
+template <typename Match>
+bool AnyCode(const ISC_STATUS* status, Match matches) noexcept {
     if (!status || status[0] != isc_arg_gds || status[1] == 0) return false;
     std::size_t i = 0;
     while (i + 1 < ISC_STATUS_LENGTH && status[i] != isc_arg_end) {
         const ISC_STATUS kind = status[i];
-        if (kind == isc_arg_gds && IsLost(status[i + 1])) return true;
+        if (kind == isc_arg_gds && matches(status[i + 1])) return true;
         i += kind == isc_arg_cstring ? 3 : 2;  // a counted string: kind, length, pointer
     }
     return false;
 }
 
-bool ConnectionLost(const std::vector<ISC_STATUS>& status) noexcept {
+}  // namespace
+
+bool ConnectionLost(const ISC_STATUS* status) noexcept { return AnyCode(status, IsLost); }
+
+bool AttachmentEnded(const ISC_STATUS* status) noexcept {
+    return AnyCode(status, [](ISC_STATUS code) { return code == isc_shutdown || IsLost(code); });
+}
+
+namespace {
+
+// The vector as a terminated status array, cut to the array's length.
+template <typename Test>
+bool OnCopy(const std::vector<ISC_STATUS>& status, Test test) noexcept {
     if (status.size() < 2) return false;
     ISC_STATUS_ARRAY copy{};
     std::copy_n(status.begin(), std::min<std::size_t>(status.size(), ISC_STATUS_LENGTH - 1), copy);
-    return ConnectionLost(copy);
+    return test(copy);
+}
+
+}  // namespace
+
+bool ConnectionLost(const std::vector<ISC_STATUS>& status) noexcept {
+    return OnCopy(status, [](const ISC_STATUS* copy) { return ConnectionLost(copy); });
+}
+
+bool AttachmentEnded(const std::vector<ISC_STATUS>& status) noexcept {
+    return OnCopy(status, [](const ISC_STATUS* copy) { return AttachmentEnded(copy); });
+}
+
+bool ServerUnreachable(const std::vector<ISC_STATUS>& status) noexcept {
+    return OnCopy(status, [](const ISC_STATUS* copy) { return AnyCode(copy, IsUnreachable); });
 }

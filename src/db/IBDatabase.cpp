@@ -111,8 +111,9 @@ void TIBDatabase::Detach() {
     ISC_STATUS_ARRAY status{};
     api_.isc_detach_database(status, &handle_);
     // A live server's refusal keeps the handle, so that a later close tries the detach again.
-    // When the attachment is gone with its connection there is nothing left to detach: the
-    // close has what it wanted, and a kept handle would refuse every later open.
-    if (StatusFailed(status) && !ConnectionLost(status)) RaiseStatus(api_, status);
+    // When the attachment is gone with its connection, or a forced shutdown ended it, there is
+    // nothing left to detach: the close has what it wanted, and a kept handle would refuse
+    // every later open.
+    if (StatusFailed(status) && !AttachmentEnded(status)) RaiseStatus(api_, status);
     handle_ = 0;
 }

@@ -70,10 +70,10 @@ void TIBTransaction::EndWork(TTransactionAction action) {
         case TACommitRetaining: api_.isc_commit_retaining(status, &handle_); break;
     }
     if (!StatusFailed(status)) return;
-    if (!ConnectionLost(status)) RaiseStatus(api_, status);
+    if (!AttachmentEnded(status)) RaiseStatus(api_, status);
 
-    // The connection is gone, and the server undoes the work of a transaction whose attachment
-    // ended: the transaction ends here, not active. A rollback has then done what it was asked;
+    // The connection is gone, or a forced shutdown ended it, and the server undoes the work of
+    // a transaction whose attachment ended: the transaction ends here, not active. A rollback has then done what it was asked;
     // a commit has not, and says so.
     const std::exception_ptr failure = StatusError(api_, status);
     RollBackAndForget();

@@ -3,6 +3,7 @@
 #include <ibase.h>
 #include <iberror.h>
 
+#include <string>
 #include <vector>
 
 #include "ConnectionLoss.h"
@@ -77,6 +78,55 @@ TEST_P(ConnectionLostTest, ClassifiesTheStatusVectorAndItsCopy) {
 
 INSTANTIATE_TEST_SUITE_P(Statuses, ConnectionLostTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<StatusCase>& p) { return std::string(p.param.name); });
+
+// A call on an open attachment that reports the database shut down: the forced shutdown ended
+// the attachment. Every loss of the connection is such an end too; a refusal is not.
+TEST_P(ConnectionLostTest, AnEndedAttachmentIsALossOrTheDatabaseShutDown) {
+    std::vector<ISC_STATUS> vector = GetParam().status;
+    vector.push_back(isc_arg_end);
+    ISC_STATUS_ARRAY status{};
+    std::copy(vector.begin(), vector.end(), status);
+    const bool shutDown = std::string(GetParam().name) == "database_shut_down_at_attach";
+    EXPECT_EQ(AttachmentEnded(status), GetParam().lost || shutDown);
+}
+
+TEST(AttachmentEndedTest, TheShutdownAfterAnotherErrorCounts) {
+    const ISC_STATUS_ARRAY status = {isc_arg_gds, isc_io_error, isc_arg_string, 0x1234, isc_arg_gds, isc_shutdown,
+                                     isc_arg_string, 0x1234, isc_arg_end};
+    EXPECT_TRUE(AttachmentEnded(status));
+    EXPECT_FALSE(ConnectionLost(status));
+    const ISC_STATUS_ARRAY asNumber = {isc_arg_gds, isc_io_error, isc_arg_number, isc_shutdown, isc_arg_end};
+    EXPECT_FALSE(AttachmentEnded(asNumber));
+    EXPECT_FALSE(AttachmentEnded(nullptr));
+}
+
+struct ReachCase {
+    const char* name;
+    std::vector<ISC_STATUS> status;
+    bool unreachable;
+};
+
+class ServerUnreachableTest : public testing::TestWithParam<ReachCase> {};
+
+TEST_P(ServerUnreachableTest, OnlyNetworkFailuresCount) { EXPECT_EQ(ServerUnreachable(GetParam().status), GetParam().unreachable); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, ServerUnreachableTest,
+    testing::Values(
+        // Seen on an attach while no server listens: the request, then the refused connect.
+        ReachCase{"nobody_listens", {isc_arg_gds, isc_network_error, isc_arg_string, kText, isc_arg_gds,
+                                     isc_net_connect_err, isc_arg_end}, true},
+        ReachCase{"connect_failure_alone", {isc_arg_gds, isc_net_connect_err, isc_arg_end}, true},
+        ReachCase{"read_error", {isc_arg_gds, isc_net_read_err, isc_arg_end}, true},
+        ReachCase{"server_shutdown", {isc_arg_gds, isc_net_server_shutdown, isc_arg_string, kText, isc_arg_end}, true},
+        // Seen on a service attach to a server that was starting again.
+        ReachCase{"connection_rejected", {isc_arg_gds, isc_connect_reject, isc_arg_end}, true},
+        ReachCase{"login_refused", {isc_arg_gds, isc_login, isc_arg_end}, false},
+        ReachCase{"handle_let_go", {isc_arg_gds, isc_bad_svc_handle, isc_arg_end}, false},
+        ReachCase{"attachment_shut_down", {isc_arg_gds, isc_att_shutdown, isc_arg_end}, false},
+        ReachCase{"success", {isc_arg_gds, 0, isc_arg_end}, false},
+        ReachCase{"empty", {}, false}),
+    [](const testing::TestParamInfo<ReachCase>& p) { return std::string(p.param.name); });
 
 TEST(ConnectionLostTest, ANullStatusIsNoLoss) { EXPECT_FALSE(ConnectionLost(static_cast<const ISC_STATUS*>(nullptr))); }
 

@@ -286,8 +286,12 @@ FakeClient::FakeClient() : override_(api_) {
     texts_[isc_att_shutdown] = "connection shutdown";
     texts_[isc_bad_shutdown_mode] = "Target shutdown mode is invalid for database \"/data/x.fdb\"";
     texts_[isc_svc_in_use] = "Service is currently busy: Database Properties";
+    texts_[isc_net_connect_err] = "Failed to establish a connection.";
+    texts_[isc_shutdown] = "database /data/x.fdb shutdown";
+    texts_[isc_login] = "Your user name and password are not defined. Ask your database administrator to set up a "
+                        "Firebird login.";
     for (const ISC_STATUS code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
-                                  isc_att_shutdown, isc_bad_shutdown_mode})
+                                  isc_att_shutdown, isc_bad_shutdown_mode, isc_shutdown})
         sqlCodes_[code] = -902;
     infoAnswers_[static_cast<char>(isc_info_db_sql_dialect)] = DialectAnswer(3);
     infoAnswers_[static_cast<char>(isc_info_db_id)] = DatabaseIdAnswer("/data/x.fdb", "dbhost");

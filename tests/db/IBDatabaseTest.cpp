@@ -188,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, LostDetachTest,
                                          LostDetachCase{.name = "write_error", .codes = {isc_net_write_err}},
                                          LostDetachCase{.name = "connection_lost", .codes = {isc_lost_db_connection}},
                                          LostDetachCase{.name = "connection_shutdown", .codes = {isc_att_shutdown}},
+                                         LostDetachCase{.name = "database_shut_down", .codes = {isc_shutdown}},
                                          LostDetachCase{.name = "handle_unknown_to_the_library",
                                                         .codes = {isc_bad_db_handle}}),
                          [](const testing::TestParamInfo<LostDetachCase>& p) { return std::string(p.param.name); });

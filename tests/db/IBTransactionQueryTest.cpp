@@ -231,6 +231,20 @@ TEST_P(EndWorkTest, AFailureSayingTheConnectionIsGoneEndsTheTransaction) {
     EXPECT_FALSE(transaction_.Active());
 }
 
+// "database ... shutdown" on the open attachment: a forced shutdown ended it, and the
+// transaction with it.
+TEST_P(EndWorkTest, AFailureSayingTheDatabaseIsShutDownEndsTheTransaction) {
+    SetStatement(kDeleteStaleLogins);
+    zmiany_.Execute();
+    fake_.FailWith(GetParam().call, {isc_shutdown});
+    if (GetParam().failsOnALostConnection)
+        EXPECT_THROW(transaction_.EndWork(GetParam().action), EIBInterBaseError);
+    else
+        EXPECT_NO_THROW(transaction_.EndWork(GetParam().action));
+    EXPECT_FALSE(transaction_.Active());
+    EXPECT_TRUE(fake_.Transactions().empty()) << "the client library still holds the transaction";
+}
+
 INSTANTIATE_TEST_SUITE_P(Actions, EndWorkTest,
                          testing::Values(EndCase{.name = "rollback",
                                                  .action = TARollback,

@@ -7,19 +7,42 @@
 #include <iberror.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FakeClient.h"
 #include "LoginTable.h"
+#include "MachineLock.h"
 #include "StartFixture.h"
+
+#ifdef _WIN32
+#include "WindowsApi.h"
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
 using namespace procedure_test;
 
-const char kFileName[] = "/data/x.fdb";
+int ProcessId() {
+#ifdef _WIN32
+    return static_cast<int>(::GetCurrentProcessId());
+#else
+    return static_cast<int>(::getpid());
+#endif
+}
+
+// The database file name that the fake's server gives: one of this process's own, since a run
+// holds a machine-wide lock named after it and the cases run in processes side by side.
+const std::string kFileName = "/data/x-" + std::to_string(ProcessId()) + ".fdb";
+// The settings' location, which names another lock of a run: of this process's own too.
+const std::string kLocation = "dbhost:/srv/firma-" + std::to_string(ProcessId()) + ".fdb";
 
 std::string Bytes(std::initializer_list<int> values) {
     std::string bytes;
@@ -29,7 +52,7 @@ std::string Bytes(std::initializer_list<int> values) {
 
 // The start buffer of a properties request on kFileName.
 std::string StartBuffer(int tag, std::initializer_list<int> value) {
-    return Bytes({0x08, 0x6A, 11, 0}) + kFileName + Bytes({tag}) + Bytes(value);
+    return Bytes({0x08, 0x6A, static_cast<int>(kFileName.size()), 0}) + kFileName + Bytes({tag}) + Bytes(value);
 }
 
 // The calls of a run that succeeds, from the first attach to the service detach.
@@ -46,7 +69,7 @@ protected:
     void SetUp() override {
         fake_.SetInfoAnswer(isc_info_db_id, fake::FakeClient::DatabaseIdAnswer(kFileName, "dbhost"));
         StartFixture::SetUp();
-        WriteSettings("\"Sciezka\"=\"dbhost:/srv/firma.fdb\"\n");
+        WriteSettings("\"Sciezka\"=\"" + kLocation + "\"\n");
     }
 
     void Start(const std::string& password = "sekret") { StartFixture::Start(password); }
@@ -90,7 +113,7 @@ TEST_F(RemovalCallOrderTest, SuccessfulRunMakesExactlyTheseCalls) {
     const std::string password = Bytes({0x1D, 6}) + "sekret";
     const auto attaches = fake_.CallsOf("isc_attach_database");
     ASSERT_EQ(attaches.size(), 2u);
-    EXPECT_EQ(attaches[0].text, "dbhost:/srv/firma.fdb");
+    EXPECT_EQ(attaches[0].text, kLocation);
     EXPECT_EQ(attaches[0].bytes, Bytes({0x01}) + user + password);
     EXPECT_EQ(attaches[1].bytes, Bytes({0x01}) + user + password + user + password);
 
@@ -410,7 +433,7 @@ TEST_F(RemovalCallOrderTest, OnlineRequestIsNotSentAgainWhenTheNewAttachIsRefuse
     app_.whileShown = [&](const std::string& text) {
         if (text != kSuccess) return;
         fake_.LoseConnection();
-        fake_.FailWith("isc_service_attach", {isc_network_error});
+        fake_.FailWith("isc_service_attach", {isc_login});
     };
 
     Start();
@@ -448,6 +471,284 @@ TEST_F(RemovalCallOrderTest, ShutdownLostWithItsConnectionIsFollowedByOnlineOver
     EXPECT_FALSE(window_->ConfigService->Active());
     EXPECT_TRUE(fake_.Services().empty());
 }
+
+// The service attachment is lost while the success box shows, and the server cannot be reached
+// for a while, as while it restarts: the online step attaches again after growing pauses until
+// the server answers, or gives up once the run's wait has passed.
+struct ServerDown {
+    const char* name;
+    std::vector<std::vector<ISC_STATUS>> attaches;  // the failures of the next attaches, in order
+    bool downForGood;                               // every attach fails as the last one listed
+    int attachesAfterTheLoss;                       // at least, when down for good
+    std::vector<std::string> boxes;
+};
+
+class RemovalServerDownTest : public RemovalCallOrderTest, public ::testing::WithParamInterface<ServerDown> {};
+
+TEST_P(RemovalServerDownTest, TheOnlineRequestWaitsForTheServer) {
+    const ServerDown& row = GetParam();
+    window_->ServerRestartWait = std::chrono::milliseconds(row.downForGood ? 400 : 15000);
+    std::size_t failuresLeft = row.attaches.size();
+    app_.whileShown = [&](const std::string& text) {
+        if (text != kSuccess) return;
+        fake_.LoseConnection();
+        for (const auto& codes : row.attaches) fake_.FailWith("isc_service_attach", codes);
+    };
+    fake_.afterCall = [&](const fake::Call& call, bool succeeded) {
+        if (call.function != "isc_service_attach" || succeeded || !row.downForGood) return;
+        if (--failuresLeft == 0) {
+            failuresLeft = 1;
+            fake_.FailWith("isc_service_attach", row.attaches.back());
+        }
+    };
+    const auto before = std::chrono::steady_clock::now();
+
+    Start();
+
+    const auto took = std::chrono::steady_clock::now() - before;
+    EXPECT_EQ(BoxTexts(), row.boxes);
+    EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
+    EXPECT_FALSE(window_->ConfigService->Active());
+    EXPECT_TRUE(fake_.Services().empty());
+    const auto attaches = fake_.CallsOf("isc_service_attach");
+    const int afterTheLoss = static_cast<int>(attaches.size()) - 1;
+    for (const fake::Call& attach : attaches) EXPECT_EQ(attach.bytes, attaches[0].bytes);
+    if (row.downForGood) {
+        EXPECT_GE(afterTheLoss, row.attachesAfterTheLoss);
+        EXPECT_GE(took, std::chrono::milliseconds(400)) << "gave up before the wait had passed";
+        EXPECT_LT(took, std::chrono::milliseconds(400 + 2000)) << "went on long after the wait";
+    } else {
+        EXPECT_EQ(afterTheLoss, row.attachesAfterTheLoss);
+    }
+    // The online request went over the lost attachment, then at most once more, over the first
+    // attachment that the server admitted.
+    const auto starts = fake_.CallsOf("isc_service_start");
+    const bool reached = row.boxes == std::vector<std::string>{kSuccess};
+    ASSERT_EQ(starts.size(), reached ? 3u : 2u);
+    if (reached) {
+        EXPECT_EQ(starts.back().bytes, StartBuffer(0x6C, {0x00, 0x02, 0, 0}));
+    }
+}
+
+const std::vector<ISC_STATUS> kRefused = {isc_network_error, isc_net_connect_err};
+
+INSTANTIATE_TEST_SUITE_P(
+    Restarts, RemovalServerDownTest,
+    ::testing::Values(
+        // Pauses of 50, 100 and 200 ms before the fourth attach gets through.
+        ServerDown{"BackAfterThreeTries", {kRefused, kRefused, kRefused}, false, 4, {kSuccess}},
+        ServerDown{"ConnectionBrokenInTheAttach", {{isc_net_read_err}}, false, 2, {kSuccess}},
+        ServerDown{"ServerShuttingDown", {{isc_net_server_shutdown}, kRefused}, false, 3, {kSuccess}},
+        ServerDown{"ServerStillStarting", {kRefused, {isc_connect_reject}}, false, 3, {kSuccess}},
+        // A live server's refusal ends the waiting at once.
+        ServerDown{"RefusedOnceBack", {kRefused, {isc_login}}, false, 2, {kSuccess, kFailure}},
+        ServerDown{"GivesUpAfterTheWait", {kRefused}, true, 4, {kSuccess, kFailure}}),
+    [](const ::testing::TestParamInfo<ServerDown>& row) { return std::string(row.param.name); });
+
+// Another copy of the program holds the database's lock in a thread of its own (a named mutex
+// is the holding thread's) until the object goes.
+class OtherCopy {
+public:
+    explicit OtherCopy(const std::string& fileName)
+        : thread_([this, fileName] {
+              platform::MachineLock lock;
+              const bool held = lock.TryAcquire(fileName);
+              {
+                  std::unique_lock<std::mutex> guard(mutex_);
+                  state_ = held ? State::Holding : State::Refused;
+              }
+              changed_.notify_all();
+              std::unique_lock<std::mutex> guard(mutex_);
+              changed_.wait(guard, [this] { return state_ == State::Leaving; });
+          }) {
+        std::unique_lock<std::mutex> guard(mutex_);
+        changed_.wait(guard, [this] { return state_ != State::Starting; });
+    }
+    ~OtherCopy() {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            state_ = State::Leaving;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    bool Holds() {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return state_ == State::Holding;
+    }
+
+private:
+    enum class State { Starting, Holding, Refused, Leaving };
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    State state_ = State::Starting;
+    std::thread thread_;
+};
+
+// The locks that a run holds: of the settings' location, and of the database's file name.
+const std::string kLocationLock = "location " + kLocation;
+const std::string kDatabaseLock = "file " + kFileName;
+
+// Whether another copy could take both locks of the run now.
+bool LockFree() { return OtherCopy(kDatabaseLock).Holds() && OtherCopy(kLocationLock).Holds(); }
+
+// Another copy whose settings name the same database otherwise: this one learns which database
+// it is, then lets go of it.
+TEST_F(RemovalCallOrderTest, ASecondCopyLeavesTheDatabaseToTheRunInProgress) {
+    {
+        OtherCopy other(kDatabaseLock);
+        ASSERT_TRUE(other.Holds());
+
+        Start();
+
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{kAnotherRun});
+        EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
+        // It learns which database the settings name, then lets go of it: no request reaches the
+        // service manager.
+        EXPECT_EQ(fake_.CallNames(), (std::vector<std::string>{"isc_attach_database", "isc_database_info",
+                                                                "isc_database_info", "isc_database_info",
+                                                                "isc_detach_database"}));
+        EXPECT_FALSE(window_->Baza->Connected());
+        EXPECT_FALSE(window_->ConfigService->Active());
+        EXPECT_EQ(window_->ConfigService->Params().Count(), 0);
+        EXPECT_TRUE(fake_.Attachments().empty());
+    }
+
+    // Once the other copy is done, START does the job.
+    fake_.ClearCalls();
+    app_.boxes.clear();
+    Start();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(fake_.CallNames(), kSuccessfulRun);
+}
+
+// Another copy with the same settings: this one does not even connect.
+TEST_F(RemovalCallOrderTest, ASecondCopyWithTheSameSettingsTouchesNothing) {
+    {
+        OtherCopy other(kLocationLock);
+        ASSERT_TRUE(other.Holds());
+
+        Start();
+
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{kAnotherRun});
+        EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
+        EXPECT_TRUE(fake_.Calls().empty()) << ::testing::PrintToString(fake_.CallNames());
+        EXPECT_EQ(window_->Baza->Params().Count(), 0);
+        EXPECT_EQ(window_->ConfigService->Params().Count(), 0);
+    }
+    app_.boxes.clear();
+    Start();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
+}
+
+struct OtherLock {
+    const char* name;
+    std::string lock;
+};
+
+class RemovalOtherLockTest : public RemovalCallOrderTest, public ::testing::WithParamInterface<OtherLock> {};
+
+TEST_P(RemovalOtherLockTest, IsNoHindrance) {
+    OtherCopy other(GetParam().lock);
+    ASSERT_TRUE(other.Holds());
+
+    Start();
+
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locks, RemovalOtherLockTest,
+    ::testing::Values(OtherLock{"AnotherDatabase", "file /data/another-" + std::to_string(ProcessId()) + ".fdb"},
+                      OtherLock{"AnotherLocation", "location otherhost:/srv/firma.fdb"},
+                      // The two kinds of name never meet.
+                      OtherLock{"TheFileNameAsALocation", "location " + kFileName},
+                      OtherLock{"TheLocationAsAFileName", "file " + kLocation}),
+    [](const ::testing::TestParamInfo<OtherLock>& row) { return std::string(row.param.name); });
+
+// The lock is held from before the shutdown request until the online request has been sent,
+// and free once the run ends, however it ends.
+struct LockSpan {
+    const char* name;
+    const char* failing;  // a call that fails, none when null
+    int occurrence;
+    std::vector<std::string> boxes;
+};
+
+class RemovalLockSpanTest : public RemovalCallOrderTest, public ::testing::WithParamInterface<LockSpan> {};
+
+TEST_P(RemovalLockSpanTest, HeldFromTheShutdownToTheOnlineRequest) {
+    const LockSpan& row = GetParam();
+    if (row.failing) fake_.FailWith(row.failing, {isc_net_write_err}, row.occurrence);
+    std::vector<bool> freeAtServiceCalls;
+    fake_.afterCall = [&](const fake::Call& call, bool) {
+        // Every attach and request; the detach of the failure handling may come after.
+        if (call.function == "isc_service_attach" || call.function == "isc_service_start")
+            freeAtServiceCalls.push_back(LockFree());
+    };
+    bool freeAtTheSuccessBox = true;
+    app_.whileShown = [&](const std::string& text) {
+        if (text == kSuccess) freeAtTheSuccessBox = LockFree();
+    };
+
+    Start();
+
+    EXPECT_EQ(BoxTexts(), row.boxes);
+    ASSERT_FALSE(freeAtServiceCalls.empty());
+    for (std::size_t i = 0; i < freeAtServiceCalls.size(); ++i)
+        EXPECT_FALSE(freeAtServiceCalls[i]) << "free at service call " << i;
+    if (row.boxes.front() == kSuccess) {
+        EXPECT_FALSE(freeAtTheSuccessBox);
+    }
+    EXPECT_TRUE(LockFree()) << "still held after the run";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RemovalLockSpanTest,
+    ::testing::Values(LockSpan{"Success", nullptr, 0, {kSuccess}},
+                      LockSpan{"ShutdownRefused", "isc_service_start", 1, {kFailure}},
+                      LockSpan{"DeleteLost", "isc_dsql_execute", 1, {kFailure}},
+                      LockSpan{"OnlineLost", "isc_service_start", 2, {kSuccess}}),
+    [](const ::testing::TestParamInfo<LockSpan>& row) { return std::string(row.param.name); });
+
+// A forced shutdown from elsewhere ended the run's connection during the delete: the calls of
+// the failure handling on it report "database ... shutdown", which ends the attachment as a
+// lost connection does; the run ends with the failure message, not the exception display.
+struct EndedByShutdown {
+    const char* name;
+    const char* function;
+    int occurrence;
+    std::vector<std::string> boxes;
+};
+
+class RemovalEndedByShutdownTest : public RemovalCallOrderTest,
+                                   public ::testing::WithParamInterface<EndedByShutdown> {};
+
+TEST_P(RemovalEndedByShutdownTest, EndsWithoutTheExceptionDisplay) {
+    const EndedByShutdown& row = GetParam();
+    if (std::string(row.function) == "isc_rollback_retaining")
+        fake_.FailWith("isc_dsql_execute", {isc_att_shutdown});
+    fake_.FailWith(row.function, {isc_shutdown}, row.occurrence);
+
+    Start();
+
+    EXPECT_EQ(BoxTexts(), row.boxes);
+    EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
+    EXPECT_FALSE(window_->Transaction->Active());
+    EXPECT_FALSE(window_->ConfigService->Active());
+
+    app_.boxes.clear();
+    Start();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
+    EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, RemovalEndedByShutdownTest,
+    ::testing::Values(EndedByShutdown{"Rollback", "isc_rollback_retaining", 1, {kFailure}},
+                      // The work was committed before the close.
+                      EndedByShutdown{"LastClose", "isc_detach_database", 2, {kSuccess}}),
+    [](const ::testing::TestParamInfo<EndedByShutdown>& row) { return std::string(row.param.name); });
 
 // Failures of the online step that are not a lost attachment of this run: no new attach. Each
 // run follows a successful one, so that the component holds credentials that would attach.

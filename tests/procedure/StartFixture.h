@@ -16,6 +16,9 @@ inline const char kSuccess[] = "Proces przebiegł pomyślnie!";
 inline const char kFailure[] =
     "Nie można połączyć sie z baza danych lub błąd aktualizacji!\r\n"
     "Czy hasło administratora SYSDBA jest wpisane poprawnie?";
+inline const char kAnotherRun[] =
+    "Inna kopia programu usuwa już nieaktywnych użytkowników z tej bazy danych!\r\n"
+    "Proszę spróbować ponownie, gdy skończy.";
 inline const char kPasswordRequest[] = "Proszę podać hasło administratora SYSDBA bazy danych.";
 
 // A fresh window for each test, with a settings folder of its own, and START pressed the
