@@ -64,8 +64,8 @@ public:
     unsigned short SQLDialect() const noexcept { return sqlDialect_; }
     void SetSQLDialect(unsigned short dialect) noexcept { sqlDialect_ = dialect; }
 
+    // No idle disconnection and nothing traced: the connection has neither.
     int IdleTimer() const noexcept { return 0; }
-    // Nothing is traced; kept for the window definition.
     unsigned TraceFlags() const noexcept { return 0; }
 
     isc_db_handle* Handle() noexcept { return &handle_; }

@@ -42,7 +42,7 @@ public:
     TcxTextEditProperties& Properties() noexcept { return properties_; }
     const TcxTextEditProperties& Properties() const noexcept { return properties_; }
 
-    // The text exactly as typed, in the system's narrow encoding.
+    // The text exactly as typed, in UTF-8 as every text inside the program.
     std::string Text() const;
     void SetText(const std::string& text);
 

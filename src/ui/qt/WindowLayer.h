@@ -17,9 +17,9 @@
 
 namespace ui_detail {
 
-// Texts cross the boundary in the system's narrow encoding.
-inline QString ToQString(const std::string& text) { return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())); }
-inline std::string FromQString(const QString& text) { return text.toLocal8Bit().toStdString(); }
+// Texts are UTF-8 inside the program; Qt's are UTF-16.
+inline QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+inline std::string FromQString(const QString& text) { return text.toUtf8().toStdString(); }
 
 // An RGB value as it is; a system colour from the application's palette.
 QColor ToQColor(TColor color);
