@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "ConnectionLoss.h"
 #include "IBDatabaseInfo.h"
 #include "IBErrors.h"
 #include "Registry.h"
@@ -80,8 +79,8 @@ void BringOnline(TIBConfigService& service, bool attachedThisRun) {
     }
     try {
         service.RequestOnline();
-    } catch (const EIBInterBaseError& failure) {
-        if (renewed || !ConnectionLost(failure.Status())) throw;
+    } catch (const EIBConnectionLost&) {
+        if (renewed) throw;
         service.SetActive(true);
         service.RequestOnline();
     }

@@ -33,18 +33,7 @@ bool IsLost(ISC_STATUS code) noexcept { return std::find(std::begin(kLost), std:
 
 bool ConnectionLost(const ISC_STATUS* status) noexcept {
     if (!status || status[0] != isc_arg_gds || status[1] == 0) return false;
-    std::size_t i = 0;
-    while (i + 1 < ISC_STATUS_LENGTH && status[i] != isc_arg_end) {
-        const ISC_STATUS kind = status[i];
-        if (kind == isc_arg_gds && IsLost(status[i + 1])) return true;
-        i += kind == isc_arg_cstring ? 3 : 2;  // a counted string: kind, length, pointer
-    }
-    return false;
-}
-
-bool ConnectionLost(const std::vector<ISC_STATUS>& status) noexcept {
-    if (status.size() < 2) return false;
-    ISC_STATUS_ARRAY copy{};
-    std::copy_n(status.begin(), std::min<std::size_t>(status.size(), ISC_STATUS_LENGTH - 1), copy);
-    return ConnectionLost(copy);
+    bool lost = false;
+    ForEachStatusItem(status, [&](const ISC_STATUS* item) { lost = lost || (item[0] == isc_arg_gds && IsLost(item[1])); });
+    return lost;
 }

@@ -6,7 +6,6 @@
 
 #include "ClientLibrary.h"
 #include "ClientText.h"
-#include "ConnectionLoss.h"
 #include "IBErrors.h"
 #include "IBTransaction.h"
 #include "LittleEndian.h"
@@ -111,8 +110,11 @@ void TIBDatabase::Detach() {
     ISC_STATUS_ARRAY status{};
     api_.isc_detach_database(status, &handle_);
     // A live server's refusal keeps the handle, so that a later close tries the detach again.
-    // When the attachment is gone with its connection there is nothing left to detach: the
-    // close has what it wanted, and a kept handle would refuse every later open.
-    if (StatusFailed(status) && !ConnectionLost(status)) RaiseStatus(api_, status);
+    try {
+        CheckStatus(api_, status);
+    } catch (const EIBConnectionLost&) {
+        // The attachment is gone with its connection, so nothing is left to detach: the close
+        // has what it wanted, and a kept handle would refuse every later open.
+    }
     handle_ = 0;
 }

@@ -78,6 +78,14 @@ public:
     using EIBInterBaseError::EIBInterBaseError;
 };
 
+// A call failed because the attachment behind its handle is gone: the connection to the server
+// broke, the server ended the attachment, or the client library no longer knows the handle
+// (ConnectionLost tells which statuses say so). Nothing is left to detach, commit or roll back.
+class EIBConnectionLost : public EIBInterBaseError {
+public:
+    using EIBInterBaseError::EIBInterBaseError;
+};
+
 // The fixed text of a client error, with `detail` in place of its %s.
 std::string ClientErrorText(TIBClientError number, const std::string& detail = {});
 
@@ -92,7 +100,7 @@ inline bool StatusFailed(const ISC_STATUS* status) noexcept { return status[0] =
 // the status vector), so that cleanup calls may follow before it is thrown.
 std::exception_ptr StatusError(const FbClientApi& api, const ISC_STATUS* status);
 
-// Throws EIBInterBaseError (or EIBInterBaseRoleError) for a failed status. Call it straight
+// Throws EIBInterBaseError (EIBConnectionLost, EIBInterBaseRoleError) for a failed status. Call it straight
 // after the failing call, before any other call into the library overwrites what the status
 // vector refers to.
 [[noreturn]] void RaiseStatus(const FbClientApi& api, const ISC_STATUS* status);

@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "ClientLibrary.h"
-#include "ConnectionLoss.h"
 #include "IBErrors.h"
 #include "ParameterBlock.h"
 
@@ -69,15 +68,15 @@ void TIBTransaction::EndWork(TTransactionAction action) {
         case TARollbackRetaining: api_.isc_rollback_retaining(status, &handle_); break;
         case TACommitRetaining: api_.isc_commit_retaining(status, &handle_); break;
     }
-    if (!StatusFailed(status)) return;
-    if (!ConnectionLost(status)) RaiseStatus(api_, status);
-
-    // The connection is gone, and the server undoes the work of a transaction whose attachment
-    // ended: the transaction ends here, not active. A rollback has then done what it was asked;
-    // a commit has not, and says so.
-    const std::exception_ptr failure = StatusError(api_, status);
-    RollBackAndForget();
-    if (action == TACommit || action == TACommitRetaining) std::rethrow_exception(failure);
+    try {
+        CheckStatus(api_, status);
+    } catch (const EIBConnectionLost&) {
+        // The connection is gone, and the server undoes the work of a transaction whose
+        // attachment ended: the transaction ends here, not active. A rollback has then done what
+        // it was asked; a commit has not, and says so.
+        RollBackAndForget();
+        if (action == TACommit || action == TACommitRetaining) throw;
+    }
 }
 
 void TIBTransaction::RollBackAndForget() noexcept {
