@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TestBytes.h"
 #include "Utf8.h"
 
 namespace {
@@ -29,12 +30,6 @@ struct WellFormed {
     std::string text;
     std::vector<Expected> values;
 };
-
-std::string Bytes(std::initializer_list<int> bytes) {
-    std::string out;
-    for (int b : bytes) out.push_back(static_cast<char>(b));
-    return out;
-}
 
 // UTF-8 text as UTF-16LE bytes, the form regedit exports.
 std::string Utf16Le(std::string_view utf8) {

@@ -14,18 +14,13 @@
 #include "FakeClient.h"
 #include "LoginTable.h"
 #include "StartFixture.h"
+#include "TestBytes.h"
 
 namespace {
 
 using namespace procedure_test;
 
 const char kFileName[] = "/data/x.fdb";
-
-std::string Bytes(std::initializer_list<int> values) {
-    std::string bytes;
-    for (int v : values) bytes += static_cast<char>(v);
-    return bytes;
-}
 
 // The start buffer of a properties request on kFileName.
 std::string StartBuffer(int tag, std::initializer_list<int> value) {
@@ -147,7 +142,7 @@ TEST_P(RemovalFailureTest, EndsWithTheFailureMessageAndTheDatabaseOnline) {
     const auto starts = fake_.CallsOf("isc_service_start");
     ASSERT_FALSE(starts.empty()) << "no online request";
     const fake::Call& online = starts.back();
-    EXPECT_EQ(online.bytes.substr(online.bytes.size() - 5), Bytes({0x6C, 0x00, 0x02, 0, 0}));
+    EXPECT_EQ(online.bytes.substr(online.bytes.size() - 5), std::string(Bytes{0x6C, 0x00, 0x02, 0, 0}));
     EXPECT_EQ(online.handle != 0, point.onlineOverLiveHandle);
 }
 
@@ -398,7 +393,7 @@ TEST_P(RemovalNoRetryTest, TheOnlineRequestGoesOnce) {
     const auto starts = fake_.CallsOf("isc_service_start");
     ASSERT_FALSE(starts.empty());
     // The online item ends the buffer; a run that never read the file name sends none.
-    const std::string online = Bytes({0x6C, 0x00, 0x02, 0, 0});
+    const std::string online = Bytes{0x6C, 0x00, 0x02, 0, 0};
     EXPECT_EQ(std::count_if(starts.begin(), starts.end(),
                             [&](const fake::Call& c) { return c.bytes.ends_with(online); }),
               1);
