@@ -1,5 +1,27 @@
+// The members of TApplication that every backend shares.
+
 #include "Dispatch.h"
 #include "Forms.h"
+
+TApplication::~TApplication() {
+    // The forms' native windows go before the backend's side of the application, which they
+    // need.
+    DestroyComponents();
+}
+
+void TApplication::HandleException(const std::exception_ptr& failure) noexcept {
+    try {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const Exception& known) {
+            ShowException(known);
+        } catch (...) {
+            ShowException(Exception({}));
+        }
+    } catch (...) {
+        // A display that fails itself has nothing left to show it.
+    }
+}
 
 void TApplication::RequestTermination() noexcept {
     termination_.Request();

@@ -1,11 +1,14 @@
+#include "ApplicationRules.h"
+
 #include <algorithm>
 #include <string_view>
 
-#include "Forms.h"
 #include "TextCase.h"
 #include "Utf8.h"
 
-std::string TApplication::TitleFromExeName(const std::string& path) {
+namespace ui_rules {
+
+std::string TitleFromExeName(const std::string& path) {
     const std::size_t folderEnd = path.find_last_of(
 #ifdef _WIN32
         "\\/:"
@@ -22,3 +25,10 @@ std::string TApplication::TitleFromExeName(const std::string& path) {
     const std::size_t first = std::max<std::size_t>(1, platform::DecodeUtf8(name, 0, code));
     return name.substr(0, first) + LowerCaseUtf8(std::string_view(name).substr(first));
 }
+
+std::string ExceptionDisplayText(const std::string& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + '.';
+    return message;
+}
+
+}  // namespace ui_rules

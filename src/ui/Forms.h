@@ -4,13 +4,17 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
+#include "ApplicationRules.h"
 #include "Component.h"
 #include "Exception.h"
+#include "FormRules.h"
 #include "Graphics.h"
 #include "TerminationRule.h"
 
 class TApplication;
+class TControl;
 
 enum TPosition { poDesigned, poScreenCenter };
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
@@ -83,26 +87,36 @@ public:
     // bar's close box and the window manager's close reach the same operation.
     void Close();
 
-    // Where poScreenCenter puts the outer frame of a window on a screen: the halves rounded
-    // toward zero, a negative coordinate replaced by 0.
-    static TPoint ScreenCenter(TSize screen, TSize window) noexcept;
-    // The pixel height of a design font height on a screen of `screenPixelsPerInch`.
-    static int ScaledFontHeight(int designHeight, int screenPixelsPerInch, int designPixelsPerInch) noexcept;
-    // A design length on a screen of `screenPixelsPerInch`, where the scaled font measures
-    // `textHeight` pixels: unchanged at the design density, else scaled by the ratio of the
-    // text heights.
+    // Where poScreenCenter puts the outer frame of a window on a screen, and the scaling rule
+    // (FormRules.h).
+    static TPoint ScreenCenter(TSize screen, TSize window) noexcept { return ui_rules::ScreenCenter(screen, window); }
+    static int ScaledFontHeight(int designHeight, int screenPixelsPerInch, int designPixelsPerInch) noexcept {
+        return ui_rules::ScaledFontHeight(designHeight, screenPixelsPerInch, designPixelsPerInch);
+    }
     static int ScaledLength(int length, int screenPixelsPerInch, int designPixelsPerInch, int textHeight,
-                            int designTextHeight) noexcept;
+                            int designTextHeight) noexcept {
+        return ui_rules::ScaledLength(length, screenPixelsPerInch, designPixelsPerInch, textHeight, designTextHeight);
+    }
 
-    // The window layer's side of the form (its native window).
+    // For the backends: the controls on the form, in creation order.
+    const std::vector<TControl*>& Controls() const noexcept { return controls_; }
+
+    // The window layer's side of the form (its native window), which the backend makes and
+    // releases.
     struct Impl;
+    struct ImplDeleter {
+        void operator()(Impl* impl) const noexcept;
+    };
     Impl& Internal() const noexcept { return *impl_; }
 
 private:
+    friend class TControl;
+
     void ApplyWindowFlags();
     void ApplyLayout();
 
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Impl, ImplDeleter> impl_;
+    std::vector<TControl*> controls_;
     std::string caption_;
     int clientWidth_ = 0;
     int clientHeight_ = 0;
@@ -179,14 +193,17 @@ public:
         TApplication* application_;
     };
 
-    // The executable's file name without its folder, cut before the first ".", every character
-    // after the first in lower case.
-    static std::string TitleFromExeName(const std::string& path);
-    // The message with a "." appended when its last character's code is above that of ".".
-    static std::string ExceptionDisplayText(const std::string& message);
+    // The title and the exception display's text (ApplicationRules.h).
+    static std::string TitleFromExeName(const std::string& path) { return ui_rules::TitleFromExeName(path); }
+    static std::string ExceptionDisplayText(const std::string& message) {
+        return ui_rules::ExceptionDisplayText(message);
+    }
 
-    // The window layer's side of the application.
+    // The window layer's side of the application, which the backend makes and releases.
     struct Impl;
+    struct ImplDeleter {
+        void operator()(Impl* impl) const noexcept;
+    };
     Impl& Internal() const noexcept { return *impl_; }
 
 private:
@@ -201,7 +218,7 @@ private:
     void DismissShownBoxes() noexcept;
     void CloseMainFormWhenDue() noexcept;
 
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Impl, ImplDeleter> impl_;
     ui_rules::TerminationRule termination_;
     TForm* mainForm_ = nullptr;
     std::string title_;

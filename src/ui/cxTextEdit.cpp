@@ -1,4 +1,8 @@
+// The members of TcxTextEdit and its properties that every backend shares.
+
 #include "cxTextEdit.h"
+
+TcxTextEdit::~TcxTextEdit() = default;
 
 void TcxTextEditProperties::SetEchoMode(TcxEditEchoMode mode) {
     echoMode_ = mode;

@@ -38,6 +38,7 @@ private:
 class TcxTextEdit : public TControl {
 public:
     explicit TcxTextEdit(TForm* form);
+    ~TcxTextEdit() override;
 
     TcxTextEditProperties& Properties() noexcept { return properties_; }
     const TcxTextEditProperties& Properties() const noexcept { return properties_; }

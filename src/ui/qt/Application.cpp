@@ -98,12 +98,14 @@ struct TApplication::Impl {
     bool running = false;
 };
 
-TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>()) {
+void TApplication::ImplDeleter::operator()(Impl* impl) const noexcept { delete impl; }
+
+TApplication::TApplication() : TComponent(nullptr), impl_(new Impl()) {
     impl_->takeTerminationSignals = true;
     Start(impl_->argc, impl_->argv);
 }
 
-TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(std::make_unique<Impl>()) {
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(new Impl()) {
     Start(argc, argv);
 }
 
@@ -134,11 +136,6 @@ void TApplication::Start(int& argc, char** argv) {
 
 const ui_detail::AddedDesignFont* ui_detail::DesignFontOf(const TApplication* application) {
     return application ? application->Internal().designFont.get() : nullptr;
-}
-
-TApplication::~TApplication() {
-    // The forms' windows go before the Qt application that they need.
-    DestroyComponents();
 }
 
 void TApplication::Run() {

@@ -33,7 +33,7 @@ const AddedDesignFont* DesignFontOf(const TApplication* application);
 
 struct TControl::Impl {
     explicit Impl(std::unique_ptr<QWidget> control) : widget(std::move(control)) {}
-    virtual ~Impl() = default;
+    virtual ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 

@@ -131,12 +131,18 @@ void ui_detail::DispatchQueued(MSG& message) {
 
 HWND ui_detail::ApplicationWindow(const TApplication::Impl& application) noexcept { return application.window.get(); }
 
-TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>(*this)) {
+void TApplication::ImplDeleter::operator()(Impl* impl) const noexcept {
+    // After the forms, whose windows the application window owns.
+    if (impl->window) Impl::Detach(impl->window.get());
+    delete impl;
+}
+
+TApplication::TApplication() : TComponent(nullptr), impl_(new Impl(*this)) {
     int argc = 0;
     Start(argc, nullptr);
 }
 
-TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(std::make_unique<Impl>(*this)) {
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(new Impl(*this)) {
     Start(argc, argv);
 }
 
@@ -157,12 +163,6 @@ void TApplication::Start(int&, char**) {
                                   nullptr, nullptr, GetModuleHandleW(nullptr), impl_.get());
     if (!window) throw Exception("Cannot create the application window");
     impl_->window.reset(window);
-}
-
-TApplication::~TApplication() {
-    // The forms' windows are owned by the application window: they go first.
-    DestroyComponents();
-    if (impl_->window) Impl::Detach(impl_->window.get());
 }
 
 void TApplication::Run() {

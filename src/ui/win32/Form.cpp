@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "Dispatch.h"
-#include "FormControls.h"
 #include "Forms.h"
 #include "TabOrder.h"
 #include "WindowLayer.h"
@@ -49,7 +48,7 @@ int StartupShowCommand() {
     }
 }
 
-std::vector<TControl*> TabStopsOf(const TForm& form) { return ui_rules::TabStopsInOrder(ui_rules::ControlsOf(form)); }
+std::vector<TControl*> TabStopsOf(const TForm& form) { return ui_rules::TabStopsInOrder(form.Controls()); }
 
 }  // namespace
 
@@ -62,6 +61,8 @@ TForm::Impl::~Impl() {
     // Before the font and the brush that it uses.
     window.reset();
 }
+
+void TForm::ImplDeleter::operator()(Impl* impl) const noexcept { delete impl; }
 
 int TForm::Impl::Scale(int length) const noexcept {
     return TForm::ScaledLength(length, screenPixelsPerInch, form.PixelsPerInch(), measuredTextHeight, form.TextHeight());
@@ -140,7 +141,7 @@ LRESULT TForm::Impl::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-TForm::TForm(TComponent* owner) : TComponent(owner), impl_(std::make_unique<Impl>(*this)) {
+TForm::TForm(TComponent* owner) : TComponent(owner), impl_(new Impl(*this)) {
     TApplication* application = Application();
     HWND window = CreateWindowExW(ExtendedStyleOf(borderStyle_, borderIcons_), kFormClass, L"",
                                   StyleOf(borderStyle_, borderIcons_), CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
@@ -148,14 +149,6 @@ TForm::TForm(TComponent* owner) : TComponent(owner), impl_(std::make_unique<Impl
     if (!window) throw Exception("Cannot create the window");
     impl_->window.reset(window);
     ApplyLayout();
-}
-
-TForm::~TForm() {
-    // The controls' windows are children of the form's window: release them first.
-    DestroyComponents();
-    if (TApplication* application = Application(); application && application->mainForm_ == this) {
-        application->mainForm_ = nullptr;
-    }
 }
 
 void TForm::SetName(const std::string& name) { TComponent::SetName(name); }
@@ -204,7 +197,7 @@ void TForm::ApplyLayout() {
     AdjustWindowRectEx(&outer, style, FALSE, extended);
     SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    for (TControl* control : ui_rules::ControlsOf(*this)) {
+    for (TControl* control : controls_) {
         SendMessageW(control->Internal().window.get(), WM_SETFONT, reinterpret_cast<WPARAM>(impl.font.get()), FALSE);
         control->UpdatePlacement();
     }

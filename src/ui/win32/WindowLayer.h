@@ -90,7 +90,7 @@ public:
 
 struct TControl::Impl {
     Impl() = default;
-    virtual ~Impl() = default;
+    virtual ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
