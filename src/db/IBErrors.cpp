@@ -63,12 +63,21 @@ std::string ClientErrorText(TIBClientError number, const std::string& detail) {
     return "Unknown client error";
 }
 
+EDatabaseError::~EDatabaseError() = default;
+EIBError::~EIBError() = default;
+
 EIBClientError::EIBClientError(TIBClientError number, const std::string& detail)
     : EIBError(ClientErrorText(number, detail), 0, 0), number_(number) {}
+
+EIBClientError::~EIBClientError() = default;
 
 EIBInterBaseError::EIBInterBaseError(std::string message, long sqlCode, std::vector<ISC_STATUS> status)
     : EIBError(std::move(message), sqlCode, status.size() > 1 ? static_cast<long>(status[1]) : 0),
       status_(std::move(status)) {}
+
+EIBInterBaseError::~EIBInterBaseError() = default;
+EIBInterBaseRoleError::~EIBInterBaseRoleError() = default;
+EIBConnectionLost::~EIBConnectionLost() = default;
 
 namespace {
 
