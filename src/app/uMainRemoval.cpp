@@ -101,7 +101,7 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
     TApplication& application = *Application();
     const std::string password = EPasswd->Text();
     if (password.empty()) {
-        application.MessageBox(kPasswordRequest, "", MB_OK);
+        application.MessageBox(kPasswordRequest, "", mbOk);
         return;
     }
 
@@ -128,7 +128,7 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
         RunStatement(kDeleteStaleLogins);
         CommitRetained();
         Baza->Close();
-        application.MessageBox(kSuccess, "", MB_OK);
+        application.MessageBox(kSuccess, "", mbOk);
     } catch (...) {
         failed = true;
     }
@@ -145,6 +145,6 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
     if (failed) {
         if (Transaction->Active()) Transaction->EndWork(TARollbackRetaining);
         ConfigService->SetActive(false);
-        application.MessageBox(kFailure, "", MB_OK);
+        application.MessageBox(kFailure, "", mbOk);
     }
 }

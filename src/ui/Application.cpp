@@ -53,9 +53,9 @@ TApplication::HandlerScope::~HandlerScope() {
 // Once termination is requested, every box is answered OK at once; a box that closes may be the
 // last thing the close was waiting for.
 int TApplication::ShowBoxUnlessTerminating(const std::string& text, const std::string& caption, int flags) {
-    if (termination_.AnswersBoxesAtOnce()) return IDOK;
+    if (termination_.AnswersBoxesAtOnce()) return idOk;
     termination_.BoxShown();
-    int pressed = IDOK;
+    int pressed = idOk;
     try {
         pressed = ShowNativeBox(text, caption, flags);
     } catch (...) {
@@ -72,5 +72,5 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
 }
 
 void TApplication::ShowException(const Exception& failure) {
-    ShowBoxUnlessTerminating(ExceptionDisplayText(failure.Message()), title_, MB_OK | MB_ICONERROR);
+    ShowBoxUnlessTerminating(ExceptionDisplayText(failure.Message()), title_, mbOk | mbIconError);
 }

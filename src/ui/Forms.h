@@ -23,22 +23,20 @@ enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TBorderIcon : unsigned { biSystemMenu = 1u, biMinimize = 2u, biMaximize = 4u, biHelp = 8u };
 using TBorderIcons = unsigned;
 
-// Message box flags and results; on Windows, <windows.h> has them.
-#include "WindowsApi.h"
-#ifndef _WIN32
-inline constexpr int MB_OK = 0x00;
-inline constexpr int MB_OKCANCEL = 0x01;
-inline constexpr int MB_YESNOCANCEL = 0x03;
-inline constexpr int MB_YESNO = 0x04;
-inline constexpr int MB_ICONERROR = 0x10;
-inline constexpr int MB_ICONQUESTION = 0x20;
-inline constexpr int MB_ICONWARNING = 0x30;
-inline constexpr int MB_ICONINFORMATION = 0x40;
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
-inline constexpr int IDYES = 6;
-inline constexpr int IDNO = 7;
-#endif
+// Message box flags (one set of buttons, one icon) and results, with the values that Windows
+// gives its own.
+inline constexpr int mbOk = 0x00;
+inline constexpr int mbOkCancel = 0x01;
+inline constexpr int mbYesNoCancel = 0x03;
+inline constexpr int mbYesNo = 0x04;
+inline constexpr int mbIconError = 0x10;
+inline constexpr int mbIconQuestion = 0x20;
+inline constexpr int mbIconWarning = 0x30;
+inline constexpr int mbIconInformation = 0x40;
+inline constexpr int idOk = 1;
+inline constexpr int idCancel = 2;
+inline constexpr int idYes = 6;
+inline constexpr int idNo = 7;
 
 // A top-level window. Its owner is the application (directly or through other components).
 class TForm : public TComponent {
@@ -165,7 +163,7 @@ public:
     const std::string& Title() const noexcept { return title_; }
 
     // A box modal to the whole application; `flags` choose the buttons and the icon
-    // (MB_OK: one OK button, no icon). Returns the button pressed (IDOK, ...).
+    // (mbOk: one OK button, no icon). Returns the button pressed (idOk, ...).
     virtual int MessageBox(const std::string& text, const std::string& caption, int flags);
     // The exception display: ExceptionDisplayText of the message, the title as caption, an
     // error icon and one OK button, modal to the whole application.

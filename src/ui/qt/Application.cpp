@@ -74,10 +74,10 @@ int ShowBox(std::vector<QPointer<QMessageBox>>& shown, const std::string& text, 
 
 int ToResult(int pressed) {
     switch (pressed) {
-        case QMessageBox::Cancel: return IDCANCEL;
-        case QMessageBox::Yes: return IDYES;
-        case QMessageBox::No: return IDNO;
-        default: return IDOK;
+        case QMessageBox::Cancel: return idCancel;
+        case QMessageBox::Yes: return idYes;
+        case QMessageBox::No: return idNo;
+        default: return idOk;
     }
 }
 
@@ -156,17 +156,17 @@ void TApplication::Terminate() {
 int TApplication::ShowNativeBox(const std::string& text, const std::string& caption, int flags) {
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (flags & 0x0F) {
-        case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-        case MB_YESNOCANCEL: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-        case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; break;
+        case mbOkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case mbYesNoCancel: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        case mbYesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
         default: break;
     }
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (flags & 0xF0) {
-        case MB_ICONERROR: icon = QMessageBox::Critical; break;
-        case MB_ICONQUESTION: icon = QMessageBox::Question; break;
-        case MB_ICONWARNING: icon = QMessageBox::Warning; break;
-        case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+        case mbIconError: icon = QMessageBox::Critical; break;
+        case mbIconQuestion: icon = QMessageBox::Question; break;
+        case mbIconWarning: icon = QMessageBox::Warning; break;
+        case mbIconInformation: icon = QMessageBox::Information; break;
         default: break;
     }
     return ToResult(ShowBox(impl_->shownBoxes, text, caption, icon, buttons));

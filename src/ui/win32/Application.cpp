@@ -9,6 +9,12 @@
 
 using ui_detail::Widen;
 
+// The window layer's box flags and results are Windows' own, handed on as they are.
+static_assert(mbOk == MB_OK && mbOkCancel == MB_OKCANCEL && mbYesNoCancel == MB_YESNOCANCEL && mbYesNo == MB_YESNO);
+static_assert(mbIconError == MB_ICONERROR && mbIconQuestion == MB_ICONQUESTION && mbIconWarning == MB_ICONWARNING &&
+              mbIconInformation == MB_ICONINFORMATION);
+static_assert(idOk == IDOK && idCancel == IDCANCEL && idYes == IDYES && idNo == IDNO);
+
 namespace {
 
 constexpr wchar_t kApplicationClass[] = L"UsuwanieApplication";

@@ -10,6 +10,9 @@
 
 using ui_detail::Widen;
 
+// The window layer's charsets are Windows' own, handed on as they are.
+static_assert(fcAnsiCharset == ANSI_CHARSET && fcDefaultCharset == DEFAULT_CHARSET);
+
 namespace {
 
 DWORD StyleOf(TFormBorderStyle border, TBorderIcons icons) {
