@@ -7,7 +7,7 @@
 #include "StringList.h"
 
 // Runs one statement text on a connection, in a transaction.
-class TIBQuery : public TComponent, private TIBDatabaseClient, private TIBTransactionClient {
+class TIBQuery : public TComponent, private TIBDatabaseDependent, private TIBTransactionDependent {
 public:
     explicit TIBQuery(TComponent* owner);
     ~TIBQuery() override;
