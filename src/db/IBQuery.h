@@ -32,7 +32,6 @@ public:
     // Opens the connection and starts the transaction when needed, prepares the text when
     // not prepared, and executes it once.
     void Execute();
-    void ExecSQL() { Execute(); }
 
 private:
     void Prepare();

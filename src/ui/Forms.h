@@ -177,7 +177,6 @@ public:
     // progress finishes its steps; the main form closes as soon as no event handler of the
     // program's own runs.
     void RequestTermination() noexcept;
-    bool TerminationRequested() const noexcept { return termination_.Requested(); }
 
     // For the backends: marks the run of one event handler of the program's own.
     class HandlerScope {

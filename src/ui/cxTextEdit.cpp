@@ -13,8 +13,3 @@ void TcxTextEditProperties::SetPasswordChar(char character) {
     passwordChar_ = character;
     Changed();
 }
-
-void TcxTextEditProperties::SetMaxLength(int length) {
-    maxLength_ = length;
-    Changed();
-}

@@ -18,10 +18,6 @@ public:
     char PasswordChar() const noexcept { return passwordChar_; }
     void SetPasswordChar(char character);
 
-    // 0: no limit.
-    int MaxLength() const noexcept { return maxLength_; }
-    void SetMaxLength(int length);
-
     std::function<void()> OnChange;
 
 private:
@@ -31,7 +27,6 @@ private:
 
     TcxEditEchoMode echoMode_ = eemNormal;
     char passwordChar_ = '\0';
-    int maxLength_ = 0;
 };
 
 // A single-line text box. Its height follows the font; the design height is not used.

@@ -50,7 +50,6 @@ struct TForm::Impl {
 
     // The design length scaled for the screen the window is on.
     int Scale(int length) const;
-    void RecomputeScale();
     void CenterOnScreen();
 
     TForm& form;
