@@ -80,4 +80,6 @@ TFMain::TFMain(TComponent* owner) : TForm(owner) {
     ConfigService->SetDatabaseName("Baza");
 }
 
+TFMain::~TFMain() = default;
+
 void TFMain::BZamknijClick(TObject* /*Sender*/) { Close(); }

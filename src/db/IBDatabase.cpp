@@ -14,6 +14,9 @@
 static_assert(isc_info_db_sql_dialect == 62);
 static_assert(isc_info_end == 1);
 
+void TIBDatabaseDependent::EndWorkBeforeDisconnect() noexcept {}
+void TIBDatabaseDependent::ReleaseBeforeDisconnect() noexcept {}
+
 TIBDatabase::TIBDatabase(TComponent* owner)
     : TComponent(owner), api_(ClientLibrary::Acquire()) {
     params_.OnChanging = [this] {

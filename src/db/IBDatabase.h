@@ -17,8 +17,8 @@ class TIBDatabaseDependent {
 public:
     // The connection is about to detach. All dependents end their transactions first, then all
     // release their statements.
-    virtual void EndWorkBeforeDisconnect() noexcept {}
-    virtual void ReleaseBeforeDisconnect() noexcept {}
+    virtual void EndWorkBeforeDisconnect() noexcept;
+    virtual void ReleaseBeforeDisconnect() noexcept;
     // The connection is being destroyed: forget it.
     virtual void DatabaseFreed() noexcept = 0;
 

@@ -121,6 +121,8 @@ void TIBCustomService::ReleaseLostHandle() noexcept {
     handle_ = 0;
 }
 
+TIBControlService::~TIBControlService() = default;
+
 void TIBControlService::ServiceStart() {
     const std::string buffer = std::move(startBuffer_);
     startBuffer_.clear();
@@ -146,6 +148,8 @@ void TIBControlService::ServiceStart() {
         throw;
     }
 }
+
+TIBConfigService::~TIBConfigService() = default;
 
 void TIBConfigService::RequestShutdown(int mode, std::int32_t wait) {
     const int tag = mode == kForcedShutdown        ? isc_spb_prp_shutdown_db
