@@ -13,10 +13,6 @@
 #include "Forms.h"
 #include "WindowsApi.h"
 
-// Windows' MessageBox macro would rename TApplication::MessageBox wherever <windows.h> is seen
-// with it; the backend calls MessageBoxW by its own name.
-#undef MessageBox
-
 class TdxButton;
 
 namespace ui_detail {
