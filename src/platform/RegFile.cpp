@@ -15,6 +15,8 @@ namespace platform {
 ERegFileSyntax::ERegFileSyntax(int line, std::string reason)
     : ERegistryException("line " + std::to_string(line) + ": " + reason), line_(line), reason_(std::move(reason)) {}
 
+ERegFileSyntax::~ERegFileSyntax() = default;
+
 namespace {
 
 constexpr std::string_view kVersion5Header = "Windows Registry Editor Version 5.00";
