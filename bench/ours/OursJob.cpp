@@ -26,7 +26,7 @@ public:
 
     int MessageBox(const std::string& text, const std::string& /*caption*/, int /*flags*/) override {
         boxes.push_back(text);
-        return IDOK;
+        return idOk;
     }
     void ShowException(const Exception& failure) override { boxes.push_back("exception: " + failure.Message()); }
 

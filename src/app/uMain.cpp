@@ -23,7 +23,7 @@ TFMain::TFMain(TComponent* owner) : TForm(owner) {
     TFont font;
     font.Name = "MS Sans Serif";
     font.Height = -11;
-    font.Charset = DEFAULT_CHARSET;
+    font.Charset = fcDefaultCharset;
     font.Color = clWindowText;
     SetFont(font);
     SetClientWidth(264);
@@ -79,5 +79,7 @@ TFMain::TFMain(TComponent* owner) : TForm(owner) {
     Transaction->SetAutoStopAction(saNone);
     ConfigService->SetDatabaseName("Baza");
 }
+
+TFMain::~TFMain() = default;
 
 void TFMain::BZamknijClick(TObject* /*Sender*/) { Close(); }

@@ -14,6 +14,7 @@
 class TFMain : public TForm {
 public:
     explicit TFMain(TComponent* owner);
+    ~TFMain() override;
 
     TcxTextEdit* EPasswd = nullptr;
     TLabel* Label1 = nullptr;

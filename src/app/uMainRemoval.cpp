@@ -120,8 +120,8 @@ void BringOnline(TIBConfigService& service, bool attachedThisRun, std::chrono::m
     }
     try {
         service.RequestOnline();
-    } catch (const EIBInterBaseError& failure) {
-        if (renewed || !ConnectionLost(failure.Status())) throw;
+    } catch (const EIBConnectionLost&) {
+        if (renewed) throw;
         AttachWhileServerStarts(service, serverWait);
         service.RequestOnline();
     }
@@ -142,7 +142,7 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
     TApplication& application = *Application();
     const std::string password = EPasswd->Text();
     if (password.empty()) {
-        application.MessageBox(kPasswordRequest, "", MB_OK);
+        application.MessageBox(kPasswordRequest, "", mbOk);
         return;
     }
 
@@ -184,9 +184,9 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
         RunStatement(kDeleteStaleLogins);
         CommitRetained();
         Baza->Close();
-        application.MessageBox(kSuccess, "", MB_OK);
+        application.MessageBox(kSuccess, "", mbOk);
     } catch (const AnotherRunInProgress&) {
-        application.MessageBox(kAnotherRun, "", MB_OK);
+        application.MessageBox(kAnotherRun, "", mbOk);
         return;
     } catch (...) {
         failed = true;
@@ -206,6 +206,6 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
     if (failed) {
         if (Transaction->Active()) Transaction->EndWork(TARollbackRetaining);
         ConfigService->SetActive(false);
-        application.MessageBox(kFailure, "", MB_OK);
+        application.MessageBox(kFailure, "", mbOk);
     }
 }

@@ -46,13 +46,9 @@ bool IsLost(ISC_STATUS code) noexcept { return std::find(std::begin(kLost), std:
 template <typename Match>
 bool AnyCode(const ISC_STATUS* status, Match matches) noexcept {
     if (!status || status[0] != isc_arg_gds || status[1] == 0) return false;
-    std::size_t i = 0;
-    while (i + 1 < ISC_STATUS_LENGTH && status[i] != isc_arg_end) {
-        const ISC_STATUS kind = status[i];
-        if (kind == isc_arg_gds && matches(status[i + 1])) return true;
-        i += kind == isc_arg_cstring ? 3 : 2;  // a counted string: kind, length, pointer
-    }
-    return false;
+    bool found = false;
+    ForEachStatusItem(status, [&](const ISC_STATUS* item) { found = found || (item[0] == isc_arg_gds && matches(item[1])); });
+    return found;
 }
 
 }  // namespace

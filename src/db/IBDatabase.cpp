@@ -15,6 +15,9 @@
 static_assert(isc_info_db_sql_dialect == 62);
 static_assert(isc_info_end == 1);
 
+void TIBDatabaseDependent::EndWorkBeforeDisconnect() noexcept {}
+void TIBDatabaseDependent::ReleaseBeforeDisconnect() noexcept {}
+
 TIBDatabase::TIBDatabase(TComponent* owner)
     : TComponent(owner), api_(ClientLibrary::Acquire()) {
     params_.OnChanging = [this] {
@@ -29,10 +32,10 @@ TIBDatabase::~TIBDatabase() {
     } catch (...) {
         // A destructor never throws; a failed detach leaves the attachment to the server.
     }
-    // Clients may unregister themselves while they are told.
-    const std::vector<TIBDatabaseClient*> clients = clients_;
-    clients_.clear();
-    for (TIBDatabaseClient* client : clients) client->DatabaseFreed();
+    // Dependents may unregister themselves while they are told.
+    const std::vector<TIBDatabaseDependent*> dependents = dependents_;
+    dependents_.clear();
+    for (TIBDatabaseDependent* dependent : dependents) dependent->DatabaseFreed();
 }
 
 void TIBDatabase::SetConnected(bool connected) {
@@ -54,13 +57,14 @@ void TIBDatabase::SetDefaultTransaction(TIBTransaction* transaction) {
     defaultTransaction_ = transaction;
 }
 
-void TIBDatabase::AddClient(TIBDatabaseClient* client) {
-    if (std::find(clients_.begin(), clients_.end(), client) == clients_.end()) clients_.push_back(client);
+void TIBDatabase::AddDependent(TIBDatabaseDependent* dependent) {
+    if (std::find(dependents_.begin(), dependents_.end(), dependent) == dependents_.end())
+        dependents_.push_back(dependent);
 }
 
-void TIBDatabase::RemoveClient(TIBDatabaseClient* client) noexcept {
-    const auto it = std::find(clients_.begin(), clients_.end(), client);
-    if (it != clients_.end()) clients_.erase(it);
+void TIBDatabase::RemoveDependent(TIBDatabaseDependent* dependent) noexcept {
+    const auto it = std::find(dependents_.begin(), dependents_.end(), dependent);
+    if (it != dependents_.end()) dependents_.erase(it);
 }
 
 void TIBDatabase::Attach() {
@@ -104,9 +108,9 @@ void TIBDatabase::ReadDialect() {
 
 void TIBDatabase::Detach() {
     // Transactions end before any statement is released, and both before the detach.
-    const std::vector<TIBDatabaseClient*> clients = clients_;
-    for (TIBDatabaseClient* client : clients) client->EndWorkBeforeDisconnect();
-    for (TIBDatabaseClient* client : clients) client->ReleaseBeforeDisconnect();
+    const std::vector<TIBDatabaseDependent*> dependents = dependents_;
+    for (TIBDatabaseDependent* dependent : dependents) dependent->EndWorkBeforeDisconnect();
+    for (TIBDatabaseDependent* dependent : dependents) dependent->ReleaseBeforeDisconnect();
 
     ISC_STATUS_ARRAY status{};
     api_.isc_detach_database(status, &handle_);

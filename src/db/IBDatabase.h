@@ -10,20 +10,20 @@
 class TIBTransaction;
 
 // Something that works on a connection and must let go of it before the connection closes or
-// is destroyed: a transaction or a statement. A client registers with its connection and
+// is destroyed: a transaction or a statement. A dependent registers with its connection and
 // unregisters when it is destroyed or moves to another connection, so that either side may be
 // destroyed first.
-class TIBDatabaseClient {
+class TIBDatabaseDependent {
 public:
-    // The connection is about to detach. All clients end their transactions first, then all
+    // The connection is about to detach. All dependents end their transactions first, then all
     // release their statements.
-    virtual void EndWorkBeforeDisconnect() noexcept {}
-    virtual void ReleaseBeforeDisconnect() noexcept {}
+    virtual void EndWorkBeforeDisconnect() noexcept;
+    virtual void ReleaseBeforeDisconnect() noexcept;
     // The connection is being destroyed: forget it.
     virtual void DatabaseFreed() noexcept = 0;
 
 protected:
-    ~TIBDatabaseClient() = default;
+    ~TIBDatabaseDependent() = default;
 };
 
 // One attachment to a database; the object owns its handle and cannot be copied.
@@ -64,16 +64,16 @@ public:
     unsigned short SQLDialect() const noexcept { return sqlDialect_; }
     void SetSQLDialect(unsigned short dialect) noexcept { sqlDialect_ = dialect; }
 
+    // No idle disconnection and nothing traced: the connection has neither.
     int IdleTimer() const noexcept { return 0; }
-    // Nothing is traced; kept for the window definition.
     unsigned TraceFlags() const noexcept { return 0; }
 
     isc_db_handle* Handle() noexcept { return &handle_; }
     const FbClientApi& Api() const noexcept { return api_; }
 
     // Transactions and statements that use this connection register themselves.
-    void AddClient(TIBDatabaseClient* client);
-    void RemoveClient(TIBDatabaseClient* client) noexcept;
+    void AddDependent(TIBDatabaseDependent* dependent);
+    void RemoveDependent(TIBDatabaseDependent* dependent) noexcept;
 
 private:
     void Attach();
@@ -89,5 +89,5 @@ private:
     bool loginPrompt_ = true;
     TIBTransaction* defaultTransaction_ = nullptr;
     unsigned short sqlDialect_ = 3;
-    std::vector<TIBDatabaseClient*> clients_;
+    std::vector<TIBDatabaseDependent*> dependents_;
 };

@@ -28,14 +28,14 @@ DatabaseId ReadDatabaseId(const FbClientApi& api, TIBDatabase* database) {
 TIBDatabaseInfo::TIBDatabaseInfo(TComponent* owner) : TComponent(owner), api_(ClientLibrary::Acquire()) {}
 
 TIBDatabaseInfo::~TIBDatabaseInfo() {
-    if (database_) database_->RemoveClient(this);
+    if (database_) database_->RemoveDependent(this);
 }
 
 void TIBDatabaseInfo::SetDatabase(TIBDatabase* database) {
     if (database == database_) return;
-    if (database_) database_->RemoveClient(this);
+    if (database_) database_->RemoveDependent(this);
     database_ = database;
-    if (database_) database_->AddClient(this);
+    if (database_) database_->AddDependent(this);
 }
 
 std::string TIBDatabaseInfo::ReadFileName() { return FromClientText(ReadDatabaseId(api_, database_).fileName); }

@@ -9,7 +9,7 @@
 
 // Asks an open connection about its database. Holds no handle of its own. It registers with
 // its connection, so that a connection destroyed first leaves it without one.
-class TIBDatabaseInfo : public TComponent, private TIBDatabaseClient {
+class TIBDatabaseInfo : public TComponent, private TIBDatabaseDependent {
 public:
     explicit TIBDatabaseInfo(TComponent* owner);
     ~TIBDatabaseInfo() override;

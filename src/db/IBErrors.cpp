@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ClientText.h"
+#include "ConnectionLoss.h"
 #include "PlatformNames.h"
 
 namespace {
@@ -18,20 +19,12 @@ std::string Substitute(std::string text, const std::string& detail) {
 // are left out (the message already holds their text).
 std::vector<ISC_STATUS> CopyStatus(const ISC_STATUS* status) {
     std::vector<ISC_STATUS> copy;
-    std::size_t i = 0;
-    while (i + 1 < ISC_STATUS_LENGTH && status[i] != isc_arg_end) {
-        const ISC_STATUS kind = status[i];
-        const bool counted = kind == isc_arg_cstring;  // kind, length, pointer
-        const bool text = counted || kind == isc_arg_string || kind == isc_arg_interpreted ||
+    ForEachStatusItem(status, [&](const ISC_STATUS* item) {
+        const ISC_STATUS kind = item[0];
+        const bool text = kind == isc_arg_cstring || kind == isc_arg_string || kind == isc_arg_interpreted ||
                           kind == isc_arg_sql_state;
-        const std::size_t width = counted ? 3 : 2;
-        if (i + width > ISC_STATUS_LENGTH) break;
-        if (!text) {
-            copy.push_back(status[i]);
-            copy.push_back(status[i + 1]);
-        }
-        i += width;
-    }
+        if (!text) copy.insert(copy.end(), {item[0], item[1]});
+    });
     copy.push_back(isc_arg_end);
     return copy;
 }
@@ -70,12 +63,21 @@ std::string ClientErrorText(TIBClientError number, const std::string& detail) {
     return "Unknown client error";
 }
 
+EDatabaseError::~EDatabaseError() = default;
+EIBError::~EIBError() = default;
+
 EIBClientError::EIBClientError(TIBClientError number, const std::string& detail)
     : EIBError(ClientErrorText(number, detail), 0, 0), number_(number) {}
+
+EIBClientError::~EIBClientError() = default;
 
 EIBInterBaseError::EIBInterBaseError(std::string message, long sqlCode, std::vector<ISC_STATUS> status)
     : EIBError(std::move(message), sqlCode, status.size() > 1 ? static_cast<long>(status[1]) : 0),
       status_(std::move(status)) {}
+
+EIBInterBaseError::~EIBInterBaseError() = default;
+EIBInterBaseRoleError::~EIBInterBaseRoleError() = default;
+EIBConnectionLost::~EIBConnectionLost() = default;
 
 namespace {
 
@@ -119,6 +121,8 @@ std::exception_ptr StatusError(const FbClientApi& api, const ISC_STATUS* status)
     std::vector<ISC_STATUS> copy = CopyStatus(status);
     std::string message = StatusMessage(api, status);
     const long sqlCode = static_cast<long>(api.isc_sqlcode(status));
+    if (ConnectionLost(status))
+        return std::make_exception_ptr(EIBConnectionLost(std::move(message), sqlCode, std::move(copy)));
     if (sqlCode == -551)
         return std::make_exception_ptr(EIBInterBaseRoleError(std::move(message), sqlCode, std::move(copy)));
     return std::make_exception_ptr(EIBInterBaseError(std::move(message), sqlCode, std::move(copy)));

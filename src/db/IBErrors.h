@@ -11,12 +11,14 @@
 class EDatabaseError : public Exception {
 public:
     using Exception::Exception;
+    ~EDatabaseError() override;
 };
 
 class EIBError : public EDatabaseError {
 public:
     EIBError(std::string message, long sqlCode, long ibErrorCode)
         : EDatabaseError(std::move(message)), sqlCode_(sqlCode), ibErrorCode_(ibErrorCode) {}
+    ~EIBError() override;
 
     long SQLCode() const noexcept { return sqlCode_; }
     long IBErrorCode() const noexcept { return ibErrorCode_; }
@@ -52,6 +54,7 @@ class EIBClientError : public EIBError {
 public:
     // `detail` fills the %s of the texts that have one.
     explicit EIBClientError(TIBClientError number, const std::string& detail = {});
+    ~EIBClientError() override;
 
     TIBClientError Number() const noexcept { return number_; }
 
@@ -63,6 +66,7 @@ private:
 class EIBInterBaseError : public EIBError {
 public:
     EIBInterBaseError(std::string message, long sqlCode, std::vector<ISC_STATUS> status);
+    ~EIBInterBaseError() override;
 
     // The codes and numbers of the status vector as the failing call left it; string arguments
     // are not kept.
@@ -76,6 +80,16 @@ private:
 class EIBInterBaseRoleError : public EIBInterBaseError {
 public:
     using EIBInterBaseError::EIBInterBaseError;
+    ~EIBInterBaseRoleError() override;
+};
+
+// A call failed because the attachment behind its handle is gone: the connection to the server
+// broke, the server ended the attachment, or the client library no longer knows the handle
+// (ConnectionLost tells which statuses say so). Nothing is left to detach, commit or roll back.
+class EIBConnectionLost : public EIBInterBaseError {
+public:
+    using EIBInterBaseError::EIBInterBaseError;
+    ~EIBConnectionLost() override;
 };
 
 // The fixed text of a client error, with `detail` in place of its %s.
@@ -92,7 +106,7 @@ inline bool StatusFailed(const ISC_STATUS* status) noexcept { return status[0] =
 // the status vector), so that cleanup calls may follow before it is thrown.
 std::exception_ptr StatusError(const FbClientApi& api, const ISC_STATUS* status);
 
-// Throws EIBInterBaseError (or EIBInterBaseRoleError) for a failed status. Call it straight
+// Throws EIBInterBaseError (EIBConnectionLost, EIBInterBaseRoleError) for a failed status. Call it straight
 // after the failing call, before any other call into the library overwrites what the status
 // vector refers to.
 [[noreturn]] void RaiseStatus(const FbClientApi& api, const ISC_STATUS* status);

@@ -16,16 +16,16 @@ TIBQuery::TIBQuery(TComponent* owner) : TComponent(owner), api_(ClientLibrary::A
 
 TIBQuery::~TIBQuery() {
     Unprepare();
-    if (database_) database_->RemoveClient(this);
+    if (database_) database_->RemoveDependent(this);
     if (transaction_) transaction_->RemoveStatement(this);
 }
 
 void TIBQuery::SetDatabase(TIBDatabase* database) {
     if (database == database_) return;
     Unprepare();
-    if (database_) database_->RemoveClient(this);
+    if (database_) database_->RemoveDependent(this);
     database_ = database;
-    if (database_) database_->AddClient(this);
+    if (database_) database_->AddDependent(this);
 }
 
 void TIBQuery::SetTransaction(TIBTransaction* transaction) {

@@ -7,7 +7,7 @@
 #include "StringList.h"
 
 // Runs one statement text on a connection, in a transaction.
-class TIBQuery : public TComponent, private TIBDatabaseClient, private TIBTransactionClient {
+class TIBQuery : public TComponent, private TIBDatabaseDependent, private TIBTransactionDependent {
 public:
     explicit TIBQuery(TComponent* owner);
     ~TIBQuery() override;
@@ -32,7 +32,6 @@ public:
     // Opens the connection and starts the transaction when needed, prepares the text when
     // not prepared, and executes it once.
     void Execute();
-    void ExecSQL() { Execute(); }
 
 private:
     void Prepare();

@@ -11,7 +11,6 @@
 
 #include "ClientLibrary.h"
 #include "ClientText.h"
-#include "ConnectionLoss.h"
 #include "IBErrors.h"
 #include "ParameterBlock.h"
 #include "PlatformNames.h"
@@ -106,8 +105,11 @@ void TIBCustomService::DoDetach() {
     // always ends detached, so that the next START attaches anew, whereas a connection keeps
     // its handle after a refused detach so that a later close tries again.
     handle_ = 0;
-    // An attachment that went with its connection is as detached as it can be.
-    if (StatusFailed(status) && !ConnectionLost(status)) RaiseStatus(api_, status);
+    try {
+        CheckStatus(api_, status);
+    } catch (const EIBConnectionLost&) {
+        // An attachment that went with its connection is as detached as it can be.
+    }
 }
 
 void TIBCustomService::ReleaseLostHandle() noexcept {
@@ -118,6 +120,8 @@ void TIBCustomService::ReleaseLostHandle() noexcept {
     api_.isc_service_detach(status, &handle_);
     handle_ = 0;
 }
+
+TIBControlService::~TIBControlService() = default;
 
 void TIBControlService::ServiceStart() {
     const std::string buffer = std::move(startBuffer_);
@@ -135,14 +139,17 @@ void TIBControlService::ServiceStart() {
         if (!StatusFailed(status) || status[1] != isc_svc_in_use || attempt == kBusyRetries) break;
         std::this_thread::sleep_for(kBusyPause);
     }
-    if (StatusFailed(status)) {
-        // A refusal leaves the attachment usable, so the handle stays: the next request and the
-        // detach go over it. Only an attachment lost with its connection is let go of.
-        const std::exception_ptr failure = StatusError(Api(), status);
-        if (ConnectionLost(status)) ReleaseLostHandle();
-        std::rethrow_exception(failure);
+    // A refusal leaves the attachment usable, so the handle stays: the next request and the
+    // detach go over it. Only an attachment lost with its connection is let go of.
+    try {
+        CheckStatus(Api(), status);
+    } catch (const EIBConnectionLost&) {
+        ReleaseLostHandle();
+        throw;
     }
 }
+
+TIBConfigService::~TIBConfigService() = default;
 
 void TIBConfigService::RequestShutdown(int mode, std::int32_t wait) {
     const int tag = mode == kForcedShutdown        ? isc_spb_prp_shutdown_db

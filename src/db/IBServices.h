@@ -67,6 +67,7 @@ private:
 class TIBControlService : public TIBCustomService {
 public:
     using TIBCustomService::TIBCustomService;
+    ~TIBControlService() override;
 
 protected:
     std::string& StartBuffer() noexcept { return startBuffer_; }
@@ -82,6 +83,7 @@ private:
 class TIBConfigService : public TIBControlService {
 public:
     using TIBControlService::TIBControlService;
+    ~TIBConfigService() override;
 
     const std::string& DatabaseName() const noexcept { return databaseName_; }
     void SetDatabaseName(const std::string& name) { databaseName_ = name; }

@@ -15,11 +15,11 @@ TIBTransaction::TIBTransaction(TComponent* owner)
 
 TIBTransaction::~TIBTransaction() {
     if (Active()) EndByForce(TARollback);
-    const std::vector<TIBTransactionClient*> statements = statements_;
+    const std::vector<TIBTransactionDependent*> statements = statements_;
     statements_.clear();
-    for (TIBTransactionClient* statement : statements) statement->TransactionFreed();
+    for (TIBTransactionDependent* statement : statements) statement->TransactionFreed();
     if (database_) {
-        database_->RemoveClient(this);
+        database_->RemoveDependent(this);
         if (database_->DefaultTransaction() == this) database_->SetDefaultTransaction(nullptr);
     }
 }
@@ -29,12 +29,12 @@ void TIBTransaction::SetDefaultDatabase(TIBDatabase* database) {
     if (Active()) throw EIBClientError(ibceTransactionActive);
     TIBDatabase* previous = database_;
     if (previous) {
-        previous->RemoveClient(this);
+        previous->RemoveDependent(this);
         if (previous->DefaultTransaction() == this) previous->SetDefaultTransaction(nullptr);
     }
     database_ = database;
     if (database_) {
-        database_->AddClient(this);
+        database_->AddDependent(this);
         if (!database_->DefaultTransaction()) database_->SetDefaultTransaction(this);
     }
 }
@@ -112,12 +112,12 @@ void TIBTransaction::DatabaseFreed() noexcept {
     database_ = nullptr;
 }
 
-void TIBTransaction::AddStatement(TIBTransactionClient* statement) {
+void TIBTransaction::AddStatement(TIBTransactionDependent* statement) {
     if (std::find(statements_.begin(), statements_.end(), statement) == statements_.end())
         statements_.push_back(statement);
 }
 
-void TIBTransaction::RemoveStatement(TIBTransactionClient* statement) noexcept {
+void TIBTransaction::RemoveStatement(TIBTransactionDependent* statement) noexcept {
     const auto it = std::find(statements_.begin(), statements_.end(), statement);
     if (it != statements_.end()) statements_.erase(it);
 }

@@ -14,15 +14,15 @@ enum TTransactionAction { TARollback, TACommit, TARollbackRetaining, TACommitRet
 enum TAutoStopAction { saNone, saRollback, saCommit, saRollbackRetaining, saCommitRetaining };
 
 // A statement that runs in a transaction and must forget it when the transaction is destroyed.
-class TIBTransactionClient {
+class TIBTransactionDependent {
 public:
     virtual void TransactionFreed() noexcept = 0;
 
 protected:
-    ~TIBTransactionClient() = default;
+    ~TIBTransactionDependent() = default;
 };
 
-class TIBTransaction : public TComponent, private TIBDatabaseClient {
+class TIBTransaction : public TComponent, private TIBDatabaseDependent {
 public:
     explicit TIBTransaction(TComponent* owner);
     ~TIBTransaction() override;
@@ -55,8 +55,8 @@ public:
 
     // Statements that run in this transaction register themselves, so that they forget it when
     // it is destroyed first.
-    void AddStatement(TIBTransactionClient* statement);
-    void RemoveStatement(TIBTransactionClient* statement) noexcept;
+    void AddStatement(TIBTransactionDependent* statement);
+    void RemoveStatement(TIBTransactionDependent* statement) noexcept;
 
 private:
     // Ends an active transaction by force: commits or rolls back as `action` says; a failed
@@ -73,5 +73,5 @@ private:
     TTransactionAction defaultAction_ = TACommit;
     TAutoStopAction autoStopAction_ = saNone;
     TStringList params_;
-    std::vector<TIBTransactionClient*> statements_;
+    std::vector<TIBTransactionDependent*> statements_;
 };

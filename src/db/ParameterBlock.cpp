@@ -1,7 +1,6 @@
 #include "ParameterBlock.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -9,6 +8,7 @@
 #include <ibase.h>
 
 #include "IBErrors.h"
+#include "TextCase.h"
 
 static_assert(isc_dpb_version1 == 0x01);
 static_assert(isc_dpb_user_name == 0x1C && isc_dpb_password == 0x1D);
@@ -68,9 +68,7 @@ ParameterLine SplitParameterLine(const std::string& line) {
 }
 
 std::string NormalizeParameterName(const std::string& name, const std::string& prefix) {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string lower = AsciiLowerCase(name);
     if (lower.rfind(prefix, 0) == 0) lower.erase(0, prefix.size());
     return lower;
 }

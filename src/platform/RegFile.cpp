@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "TextCase.h"
 #include "TextTrim.h"
 #include "Utf8.h"
 
@@ -13,6 +14,8 @@ namespace platform {
 
 ERegFileSyntax::ERegFileSyntax(int line, std::string reason)
     : ERegistryException("line " + std::to_string(line) + ": " + reason), line_(line), reason_(std::move(reason)) {}
+
+ERegFileSyntax::~ERegFileSyntax() = default;
 
 namespace {
 
@@ -22,23 +25,8 @@ constexpr std::string_view kRegedit4Header = "REGEDIT4";
 // Whether the bytes of string values given as hex lists are UTF-16LE or narrow text.
 enum class HexText { Utf16Le, Narrow };
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string AsciiUpperCase(std::string_view text) {
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(), AsciiUpper);
-    return upper;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-    return true;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && EqualsAsciiNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 bool IsValidUtf8(std::string_view text) {
@@ -259,7 +247,7 @@ std::vector<RegFileValue> ParseRegFile(std::string_view text, std::string_view k
     LineReader lines(text);
     HexText hexText = HexText::Utf16Le;
     std::vector<RegFileValue> values;
-    std::map<std::string, int> lineOfName;  // by the name in upper case
+    std::map<std::string, int> lineOfName;  // by the name in lower case
     std::string_view physical;
     while (lines.Next(physical)) {
         const int start = lines.Number();
@@ -283,13 +271,13 @@ std::vector<RegFileValue> ParseRegFile(std::string_view text, std::string_view k
         if (logical.front() == '[') {
             if (logical.back() != ']') throw ERegFileSyntax(start, "the key line does not end with ]");
             std::string_view name = std::string_view(logical).substr(1, logical.size() - 2);
-            if (!EqualsNoCase(name, keyName))
+            if (!EqualsAsciiNoCase(name, keyName))
                 throw ERegFileSyntax(start, "the key line names [" + Excerpt(name) + "], not this file's [" +
                                                 Excerpt(keyName) + "]");
         } else if (logical.front() == '"' || logical.front() == '@') {
             RegFileValue value = ValueLineParser(logical, start, hexText).Parse();
             // A map, not a search of the values so far: a file of many short lines stays quick.
-            const auto [earlier, added] = lineOfName.emplace(AsciiUpperCase(value.name), start);
+            const auto [earlier, added] = lineOfName.emplace(AsciiLowerCase(value.name), start);
             if (!added)
                 throw ERegFileSyntax(start, "the value " + Shown(value) + " was already given on line " +
                                                 std::to_string(earlier->second));
@@ -303,7 +291,7 @@ std::vector<RegFileValue> ParseRegFile(std::string_view text, std::string_view k
 
 const RegFileValue* FindRegFileValue(const std::vector<RegFileValue>& values, std::string_view name) {
     for (const RegFileValue& value : values)
-        if (EqualsNoCase(value.name, name)) return &value;
+        if (EqualsAsciiNoCase(value.name, name)) return &value;
     return nullptr;
 }
 

@@ -33,6 +33,7 @@ struct RegFileValue {
 class ERegFileSyntax : public ERegistryException {
 public:
     ERegFileSyntax(int line, std::string reason);
+    ~ERegFileSyntax() override;
 
     int Line() const noexcept { return line_; }
     const std::string& Reason() const noexcept { return reason_; }

@@ -49,6 +49,7 @@ constexpr TRegDataType RegDataType(RegValueType type) noexcept {
 class ERegistryException : public Exception {
 public:
     using Exception::Exception;
+    ~ERegistryException() override;
 
     static ERegistryException InvalidDataType(const std::string& name) {
         return ERegistryException("Invalid data type for '" + name + "'");

@@ -88,6 +88,8 @@ std::optional<std::string> ReadWholeFile(const fs::path& file) {
 
 }  // namespace
 
+ERegistryException::~ERegistryException() = default;
+
 TRegistry::TRegistry(HKEY root, REGSAM access) : impl_(std::make_unique<Impl>(Impl{root, access, {}, {}})) {}
 
 TRegistry::~TRegistry() { CloseKey(); }

@@ -17,6 +17,8 @@ struct TRegistry::Impl {
     HKEY current = nullptr;  // the open key
 };
 
+ERegistryException::~ERegistryException() = default;
+
 TRegistry::TRegistry(HKEY root, REGSAM access) : impl_(std::make_unique<Impl>(Impl{root, access, nullptr})) {}
 
 TRegistry::~TRegistry() { CloseKey(); }

@@ -1,5 +1,7 @@
 #include "TextCaseMapping.h"
 
+#include "TextCase.h"
+
 #include <locale.h>
 #include <wctype.h>
 
@@ -19,5 +21,5 @@ char32_t LowerCodePoint(char32_t code) noexcept {
     // C.UTF-8 maps every script, whatever locale the process runs under.
     static const LocaleHandle locale(newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr));
     if (locale) return static_cast<char32_t>(towlower_l(static_cast<wint_t>(code), locale.get()));
-    return code >= 'A' && code <= 'Z' ? code + ('a' - 'A') : code;
+    return AsciiLower(code);
 }

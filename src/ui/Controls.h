@@ -37,8 +37,12 @@ public:
     bool Focused() const;
     void SetFocus();
 
-    // The window layer's side of the control (its native widget).
+    // The window layer's side of the control (its native widget), which the backend makes and
+    // releases.
     struct Impl;
+    struct ImplDeleter {
+        void operator()(Impl* impl) const noexcept;
+    };
     Impl& Internal() const noexcept { return *impl_; }
 
 protected:
@@ -50,8 +54,12 @@ protected:
 private:
     friend class TForm;
 
+    // The end of construction: the control joins its form's controls, newest last in the
+    // keyboard order.
+    void JoinForm();
+
     TForm* form_;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Impl, ImplDeleter> impl_;
     int left_ = 0;
     int top_ = 0;
     int width_ = 0;

@@ -4,13 +4,17 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
+#include "ApplicationRules.h"
 #include "Component.h"
 #include "Exception.h"
+#include "FormRules.h"
 #include "Graphics.h"
 #include "TerminationRule.h"
 
 class TApplication;
+class TControl;
 
 enum TPosition { poDesigned, poScreenCenter };
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
@@ -19,22 +23,20 @@ enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TBorderIcon : unsigned { biSystemMenu = 1u, biMinimize = 2u, biMaximize = 4u, biHelp = 8u };
 using TBorderIcons = unsigned;
 
-// Message box flags and results; on Windows, <windows.h> has them.
-#include "WindowsApi.h"
-#ifndef _WIN32
-inline constexpr int MB_OK = 0x00;
-inline constexpr int MB_OKCANCEL = 0x01;
-inline constexpr int MB_YESNOCANCEL = 0x03;
-inline constexpr int MB_YESNO = 0x04;
-inline constexpr int MB_ICONERROR = 0x10;
-inline constexpr int MB_ICONQUESTION = 0x20;
-inline constexpr int MB_ICONWARNING = 0x30;
-inline constexpr int MB_ICONINFORMATION = 0x40;
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
-inline constexpr int IDYES = 6;
-inline constexpr int IDNO = 7;
-#endif
+// Message box flags (one set of buttons, one icon) and results, with the values that Windows
+// gives its own.
+inline constexpr int mbOk = 0x00;
+inline constexpr int mbOkCancel = 0x01;
+inline constexpr int mbYesNoCancel = 0x03;
+inline constexpr int mbYesNo = 0x04;
+inline constexpr int mbIconError = 0x10;
+inline constexpr int mbIconQuestion = 0x20;
+inline constexpr int mbIconWarning = 0x30;
+inline constexpr int mbIconInformation = 0x40;
+inline constexpr int idOk = 1;
+inline constexpr int idCancel = 2;
+inline constexpr int idYes = 6;
+inline constexpr int idNo = 7;
 
 // A top-level window. Its owner is the application (directly or through other components).
 class TForm : public TComponent {
@@ -83,26 +85,36 @@ public:
     // bar's close box and the window manager's close reach the same operation.
     void Close();
 
-    // Where poScreenCenter puts the outer frame of a window on a screen: the halves rounded
-    // toward zero, a negative coordinate replaced by 0.
-    static TPoint ScreenCenter(TSize screen, TSize window) noexcept;
-    // The pixel height of a design font height on a screen of `screenPixelsPerInch`.
-    static int ScaledFontHeight(int designHeight, int screenPixelsPerInch, int designPixelsPerInch) noexcept;
-    // A design length on a screen of `screenPixelsPerInch`, where the scaled font measures
-    // `textHeight` pixels: unchanged at the design density, else scaled by the ratio of the
-    // text heights.
+    // Where poScreenCenter puts the outer frame of a window on a screen, and the scaling rule
+    // (FormRules.h).
+    static TPoint ScreenCenter(TSize screen, TSize window) noexcept { return ui_rules::ScreenCenter(screen, window); }
+    static int ScaledFontHeight(int designHeight, int screenPixelsPerInch, int designPixelsPerInch) noexcept {
+        return ui_rules::ScaledFontHeight(designHeight, screenPixelsPerInch, designPixelsPerInch);
+    }
     static int ScaledLength(int length, int screenPixelsPerInch, int designPixelsPerInch, int textHeight,
-                            int designTextHeight) noexcept;
+                            int designTextHeight) noexcept {
+        return ui_rules::ScaledLength(length, screenPixelsPerInch, designPixelsPerInch, textHeight, designTextHeight);
+    }
 
-    // The window layer's side of the form (its native window).
+    // For the backends: the controls on the form, in creation order.
+    const std::vector<TControl*>& Controls() const noexcept { return controls_; }
+
+    // The window layer's side of the form (its native window), which the backend makes and
+    // releases.
     struct Impl;
+    struct ImplDeleter {
+        void operator()(Impl* impl) const noexcept;
+    };
     Impl& Internal() const noexcept { return *impl_; }
 
 private:
+    friend class TControl;
+
     void ApplyWindowFlags();
     void ApplyLayout();
 
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Impl, ImplDeleter> impl_;
+    std::vector<TControl*> controls_;
     std::string caption_;
     int clientWidth_ = 0;
     int clientHeight_ = 0;
@@ -151,7 +163,7 @@ public:
     const std::string& Title() const noexcept { return title_; }
 
     // A box modal to the whole application; `flags` choose the buttons and the icon
-    // (MB_OK: one OK button, no icon). Returns the button pressed (IDOK, ...).
+    // (mbOk: one OK button, no icon). Returns the button pressed (idOk, ...).
     virtual int MessageBox(const std::string& text, const std::string& caption, int flags);
     // The exception display: ExceptionDisplayText of the message, the title as caption, an
     // error icon and one OK button, modal to the whole application.
@@ -165,7 +177,6 @@ public:
     // progress finishes its steps; the main form closes as soon as no event handler of the
     // program's own runs.
     void RequestTermination() noexcept;
-    bool TerminationRequested() const noexcept { return termination_.Requested(); }
 
     // For the backends: marks the run of one event handler of the program's own.
     class HandlerScope {
@@ -179,14 +190,17 @@ public:
         TApplication* application_;
     };
 
-    // The executable's file name without its folder, cut before the first ".", every character
-    // after the first in lower case.
-    static std::string TitleFromExeName(const std::string& path);
-    // The message with a "." appended when its last character's code is above that of ".".
-    static std::string ExceptionDisplayText(const std::string& message);
+    // The title and the exception display's text (ApplicationRules.h).
+    static std::string TitleFromExeName(const std::string& path) { return ui_rules::TitleFromExeName(path); }
+    static std::string ExceptionDisplayText(const std::string& message) {
+        return ui_rules::ExceptionDisplayText(message);
+    }
 
-    // The window layer's side of the application.
+    // The window layer's side of the application, which the backend makes and releases.
     struct Impl;
+    struct ImplDeleter {
+        void operator()(Impl* impl) const noexcept;
+    };
     Impl& Internal() const noexcept { return *impl_; }
 
 private:
@@ -201,7 +215,7 @@ private:
     void DismissShownBoxes() noexcept;
     void CloseMainFormWhenDue() noexcept;
 
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Impl, ImplDeleter> impl_;
     ui_rules::TerminationRule termination_;
     TForm* mainForm_ = nullptr;
     std::string title_;

@@ -21,20 +21,17 @@ inline constexpr TColor clBtnFace = clSystemColor | 15;
 
 constexpr bool IsSystemColor(TColor color) noexcept { return color < 0; }
 
-// On Windows, <windows.h> has the charset names.
+// A font's character set, with the values that Windows gives its own.
 using TFontCharset = std::uint8_t;
-#include "WindowsApi.h"
-#ifndef _WIN32
-inline constexpr TFontCharset ANSI_CHARSET = 0;
-inline constexpr TFontCharset DEFAULT_CHARSET = 1;
-#endif
+inline constexpr TFontCharset fcAnsiCharset = 0;
+inline constexpr TFontCharset fcDefaultCharset = 1;
 
 // The font of a form. A negative height is the character height in pixels without the
 // internal leading; a positive one the cell height.
 struct TFont {
     std::string Name = "MS Sans Serif";
     int Height = -11;
-    TFontCharset Charset = DEFAULT_CHARSET;
+    TFontCharset Charset = fcDefaultCharset;
     TColor Color = clWindowText;
 };
 

@@ -11,6 +11,7 @@
 class TLabel : public TControl {
 public:
     explicit TLabel(TForm* form);
+    ~TLabel() override;
 
     const std::string& Caption() const noexcept { return caption_; }
     void SetCaption(const std::string& caption);

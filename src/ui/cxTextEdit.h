@@ -18,10 +18,6 @@ public:
     char PasswordChar() const noexcept { return passwordChar_; }
     void SetPasswordChar(char character);
 
-    // 0: no limit.
-    int MaxLength() const noexcept { return maxLength_; }
-    void SetMaxLength(int length);
-
     std::function<void()> OnChange;
 
 private:
@@ -31,18 +27,18 @@ private:
 
     TcxEditEchoMode echoMode_ = eemNormal;
     char passwordChar_ = '\0';
-    int maxLength_ = 0;
 };
 
 // A single-line text box. Its height follows the font; the design height is not used.
 class TcxTextEdit : public TControl {
 public:
     explicit TcxTextEdit(TForm* form);
+    ~TcxTextEdit() override;
 
     TcxTextEditProperties& Properties() noexcept { return properties_; }
     const TcxTextEditProperties& Properties() const noexcept { return properties_; }
 
-    // The text exactly as typed, in the system's narrow encoding.
+    // The text exactly as typed, in UTF-8 as every text inside the program.
     std::string Text() const;
     void SetText(const std::string& text);
 

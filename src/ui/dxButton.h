@@ -20,6 +20,7 @@
 class TdxButton : public TControl {
 public:
     explicit TdxButton(TForm* form);
+    ~TdxButton() override;
 
     const std::string& Caption() const noexcept { return caption_; }
     void SetCaption(const std::string& caption);

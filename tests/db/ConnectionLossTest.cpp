@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ConnectionLoss.h"
+#include "IBErrors.h"
 
 namespace {
 
@@ -65,15 +66,32 @@ const StatusCase kCases[] = {
      .lost = true},
 };
 
+// A library without texts: the classification needs none.
+ISC_LONG NoText(ISC_SCHAR*, unsigned int, const ISC_STATUS**) { return 0; }
+ISC_LONG ConnectionSqlCode(const ISC_STATUS*) { return -902; }
+
 class ConnectionLostTest : public testing::TestWithParam<StatusCase> {};
 
-TEST_P(ConnectionLostTest, ClassifiesTheStatusVectorAndItsCopy) {
+TEST_P(ConnectionLostTest, ClassifiesTheStatusVectorAndRaisesALossAsItsOwnType) {
     std::vector<ISC_STATUS> vector = GetParam().status;
     vector.push_back(isc_arg_end);
     ISC_STATUS_ARRAY status{};
     std::copy(vector.begin(), vector.end(), status);
     EXPECT_EQ(ConnectionLost(status), GetParam().lost);
-    EXPECT_EQ(ConnectionLost(vector), GetParam().lost);
+    if (!StatusFailed(status)) return;
+
+    FbClientApi api;
+    api.fb_interpret = NoText;
+    api.isc_sqlcode = ConnectionSqlCode;
+    try {
+        RaiseStatus(api, status);
+    } catch (const EIBConnectionLost& lost) {
+        EXPECT_TRUE(GetParam().lost) << "raised as a lost connection";
+        EXPECT_EQ(lost.IBErrorCode(), GetParam().status[1]);
+    } catch (const EIBInterBaseError& failure) {
+        EXPECT_FALSE(GetParam().lost) << "raised as another failure";
+        EXPECT_EQ(failure.IBErrorCode(), GetParam().status[1]);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, ConnectionLostTest, testing::ValuesIn(kCases),

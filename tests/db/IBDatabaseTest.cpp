@@ -31,6 +31,15 @@ protected:
     TIBDatabase baza_{nullptr};
 };
 
+TEST_F(DatabaseTest, StartsClosedWithTheStatedSettings) {
+    EXPECT_FALSE(baza_.Connected());
+    EXPECT_TRUE(baza_.LoginPrompt());
+    EXPECT_EQ(baza_.SQLDialect(), 3);
+    EXPECT_EQ(baza_.IdleTimer(), 0);
+    EXPECT_EQ(baza_.TraceFlags(), 0u);
+    EXPECT_EQ(baza_.DefaultTransaction(), nullptr);
+}
+
 TEST_F(DatabaseTest, OpenAttachesWithTheNameAndBlockThenAsksTheDialect) {
     Ready("se=cret");
     baza_.Open();

@@ -45,6 +45,49 @@ TEST_F(ServiceTest, StartsDetachedWithTheDefinitionsSettings) {
     EXPECT_EQ(service_.TraceFlags(), 0u);
 }
 
+TEST_F(ServiceTest, TraceFlagsAreAPlainStoreThatCallsNothing) {
+    service_.SetTraceFlags(1u << tfService | 1u << tfError);
+    EXPECT_EQ(service_.TraceFlags(), 1u << tfService | 1u << tfError);
+    EXPECT_TRUE(fake_.Calls().empty());
+}
+
+// The service manager's name for each protocol, on the server "dbhost". The program keeps
+// Local, whatever the server name.
+struct ProtocolCase {
+    const char* name;
+    TProtocol protocol;
+    std::string manager;
+};
+
+class ServiceProtocolTest : public testing::TestWithParam<ProtocolCase> {};
+
+TEST_P(ServiceProtocolTest, TheProtocolNamesTheServiceManager) {
+    fake::FakeClient fake;
+    TIBConfigService service(nullptr);
+    service.SetServerName("dbhost");
+    service.SetProtocol(GetParam().protocol);
+    EXPECT_EQ(service.Protocol(), GetParam().protocol);
+    EXPECT_EQ(service.ServiceManagerName(), GetParam().manager);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, ServiceProtocolTest,
+                         testing::Values(ProtocolCase{.name = "TCP", .protocol = TCP, .manager = "dbhost:service_mgr"},
+                                         ProtocolCase{.name = "SPX", .protocol = SPX, .manager = "dbhost@service_mgr"},
+                                         ProtocolCase{.name = "NamedPipe", .protocol = NamedPipe,
+                                                      .manager = "\\\\dbhost\\service_mgr"},
+                                         ProtocolCase{.name = "Local", .protocol = Local,
+                                                      .manager = platform::kLocalServiceManager}),
+                         [](const testing::TestParamInfo<ProtocolCase>& p) { return std::string(p.param.name); });
+
+TEST_F(ServiceTest, AnotherProtocolIsRefusedWhileAttachedAndTheSameOneTaken) {
+    service_.SetLoginPrompt(false);
+    service_.SetActive(true);
+    service_.SetProtocol(Local);
+    ExpectClientError(ibceServiceActive, [&] { service_.SetProtocol(TCP); });
+    EXPECT_EQ(service_.Protocol(), Local);
+    EXPECT_EQ(fake_.CallNames(), (Names{"isc_service_attach"}));
+}
+
 TEST_F(ServiceTest, AFreshComponentAttachesToTheLocalManagerWithTheBareBlock) {
     service_.SetLoginPrompt(false);
     service_.SetActive(true);

@@ -44,7 +44,9 @@ TEST_F(StatementTest, WiringFollowsTheConnection) {
     EXPECT_EQ(transaction_.DefaultDatabase(), &baza_);
     EXPECT_EQ(transaction_.DefaultAction(), TACommit);
     EXPECT_EQ(transaction_.AutoStopAction(), saNone);
+    EXPECT_EQ(transaction_.IdleTimer(), 0);
     EXPECT_EQ(zmiany_.BufferChunks(), 1000);
+    EXPECT_FALSE(zmiany_.CachedUpdates());
 }
 
 TEST_F(StatementTest, ExecuteOpensStartsPreparesAndExecutesOnce) {

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "TestBytes.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -27,12 +31,6 @@ struct WellFormed {
     std::vector<Expected> values;
 };
 
-std::string Bytes(std::initializer_list<int> bytes) {
-    std::string out;
-    for (int b : bytes) out.push_back(static_cast<char>(b));
-    return out;
-}
-
 // UTF-8 text as UTF-16LE bytes, the form regedit exports.
 std::string Utf16Le(std::string_view utf8) {
     std::string out;
@@ -41,10 +39,9 @@ std::string Utf16Le(std::string_view utf8) {
         out.push_back(static_cast<char>(u >> 8));
     };
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        std::uint32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
-        for (std::size_t k = 1; k < length; ++k) code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+        char32_t code = 0;
+        const std::size_t length = platform::DecodeUtf8(utf8, i, code);
+        if (length == 0) throw std::invalid_argument("the test's text is not UTF-8");
         if (code >= 0x10000) {
             unit(0xD800 + ((code - 0x10000) >> 10));
             unit(0xDC00 + ((code - 0x10000) & 0x3FF));

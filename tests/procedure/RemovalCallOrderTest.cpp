@@ -19,6 +19,7 @@
 #include "LoginTable.h"
 #include "MachineLock.h"
 #include "StartFixture.h"
+#include "TestBytes.h"
 
 #ifdef _WIN32
 #include "WindowsApi.h"
@@ -43,12 +44,6 @@ int ProcessId() {
 const std::string kFileName = "/data/x-" + std::to_string(ProcessId()) + ".fdb";
 // The settings' location, which names another lock of a run: of this process's own too.
 const std::string kLocation = "dbhost:/srv/firma-" + std::to_string(ProcessId()) + ".fdb";
-
-std::string Bytes(std::initializer_list<int> values) {
-    std::string bytes;
-    for (int v : values) bytes += static_cast<char>(v);
-    return bytes;
-}
 
 // The start buffer of a properties request on kFileName.
 std::string StartBuffer(int tag, std::initializer_list<int> value) {
@@ -170,7 +165,7 @@ TEST_P(RemovalFailureTest, EndsWithTheFailureMessageAndTheDatabaseOnline) {
     const auto starts = fake_.CallsOf("isc_service_start");
     ASSERT_FALSE(starts.empty()) << "no online request";
     const fake::Call& online = starts.back();
-    EXPECT_EQ(online.bytes.substr(online.bytes.size() - 5), Bytes({0x6C, 0x00, 0x02, 0, 0}));
+    EXPECT_EQ(online.bytes.substr(online.bytes.size() - 5), std::string(Bytes{0x6C, 0x00, 0x02, 0, 0}));
     EXPECT_EQ(online.handle != 0, point.onlineOverLiveHandle);
 }
 
@@ -777,7 +772,7 @@ TEST_P(RemovalNoRetryTest, TheOnlineRequestGoesOnce) {
     const auto starts = fake_.CallsOf("isc_service_start");
     ASSERT_FALSE(starts.empty());
     // The online item ends the buffer; a run that never read the file name sends none.
-    const std::string online = Bytes({0x6C, 0x00, 0x02, 0, 0});
+    const std::string online = Bytes{0x6C, 0x00, 0x02, 0, 0};
     EXPECT_EQ(std::count_if(starts.begin(), starts.end(),
                             [&](const fake::Call& c) { return c.bytes.ends_with(online); }),
               1);

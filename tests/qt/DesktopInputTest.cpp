@@ -78,7 +78,7 @@ void DesktopInputTest::boxButtonsCarryNoIcon() {
             if (!button->icon().isNull()) ++withIcon;
         }
     });
-    if (box == "message") application.MessageBox("text", "", MB_OK);
+    if (box == "message") application.MessageBox("text", "", mbOk);
     if (box == "exception") application.ShowException(Exception("text"));
     QApplication::setStyle(styleBefore);
     QCOMPARE(buttons, 1);

@@ -212,7 +212,7 @@ void MainWindowTest::startWithAnEmptyBoxAsksForThePassword() {
     QCOMPARE(app_->boxes.size(), std::size_t{1});
     QCOMPARE(app_->boxes[0].text, std::string(kPasswordRequest));
     QCOMPARE(app_->boxes[0].caption, std::string());
-    QCOMPARE(app_->boxes[0].flags, MB_OK);
+    QCOMPARE(app_->boxes[0].flags, mbOk);
     QVERIFY(app_->exceptions.empty());
     QVERIFY(!FMain->Baza->Connected());
     QCOMPARE(FMain->Baza->Params().Count(), 0);

@@ -109,9 +109,9 @@ void TerminationTest::cleanup() {
 void TerminationTest::boxesAreAnsweredOkAndTheFormClosesWhenTheHandlerReturns_data() {
     QTest::addColumn<int>("flags");
     QTest::addColumn<bool>("exceptionDisplayFirst");
-    QTest::newRow("message box with OK") << MB_OK << false;
-    QTest::newRow("message box with Yes and No: answered OK too") << MB_YESNO << false;
-    QTest::newRow("the exception display") << MB_OK << true;
+    QTest::newRow("message box with OK") << mbOk << false;
+    QTest::newRow("message box with Yes and No: answered OK too") << mbYesNo << false;
+    QTest::newRow("the exception display") << mbOk << true;
 }
 
 void TerminationTest::boxesAreAnsweredOkAndTheFormClosesWhenTheHandlerReturns() {
@@ -137,7 +137,7 @@ void TerminationTest::boxesAreAnsweredOkAndTheFormClosesWhenTheHandlerReturns() 
 
     QVERIFY(!guard.timedOut);
     QCOMPARE(watch.BoxesSeen(), std::size_t{1});
-    for (const int answer : answers) QCOMPARE(answer, IDOK);
+    for (const int answer : answers) QCOMPARE(answer, idOk);
     QCOMPARE(answers.size(), std::size_t{exceptionDisplayFirst ? 1u : 2u});
     QVERIFY(visibleWhenTheHandlerEnded);
     QVERIFY(app_->Terminated());

@@ -161,8 +161,8 @@ void WindowLayerTest::messageBoxWithOkHasNoIconAndOneButton() {
         buttons = box->buttons();
         okText = box->button(QMessageBox::Ok) ? "ok" : "";
     });
-    const int result = real.MessageBox("first line\r\nsecond line", "", MB_OK);
-    QCOMPARE(result, IDOK);
+    const int result = real.MessageBox("first line\r\nsecond line", "", mbOk);
+    QCOMPARE(result, idOk);
     QCOMPARE(text, QString("first line\nsecond line"));
     QCOMPARE(caption, QString());
     QCOMPARE(icon, QMessageBox::NoIcon);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Forms.h"
+#include "ApplicationRules.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ std::string CaseName(const testing::TestParamInfo<TextCase>& testCase) { return 
 class TitleFromExeName : public testing::TestWithParam<TextCase> {};
 
 TEST_P(TitleFromExeName, CutsTheNameAndLowersAllButTheFirstCharacter) {
-    EXPECT_EQ(TApplication::TitleFromExeName(GetParam().input), GetParam().expected);
+    EXPECT_EQ(ui_rules::TitleFromExeName(GetParam().input), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ExceptionDisplayText : public testing::TestWithParam<TextCase> {};
 
 TEST_P(ExceptionDisplayText, AppendsAFullStopAfterACharacterAboveIt) {
-    EXPECT_EQ(TApplication::ExceptionDisplayText(GetParam().input), GetParam().expected);
+    EXPECT_EQ(ui_rules::ExceptionDisplayText(GetParam().input), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

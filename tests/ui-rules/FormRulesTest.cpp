@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Forms.h"
+#include "FormRules.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ struct CenterCase {
 class ScreenCenter : public testing::TestWithParam<CenterCase> {};
 
 TEST_P(ScreenCenter, HalvesRoundTowardZeroAndNeverGoNegative) {
-    EXPECT_EQ(TForm::ScreenCenter(GetParam().screen, GetParam().window), GetParam().at);
+    EXPECT_EQ(ui_rules::ScreenCenter(GetParam().screen, GetParam().window), GetParam().at);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,9 +45,9 @@ class Scaling : public testing::TestWithParam<ScaleCase> {};
 
 TEST_P(Scaling, FontFollowsTheDensityAndLengthsTheTextHeight) {
     const ScaleCase& c = GetParam();
-    EXPECT_EQ(TForm::ScaledFontHeight(-11, c.density, 96), c.fontHeight);
-    EXPECT_EQ(TForm::ScaledLength(264, c.density, 96, c.textHeight, 13), c.clientWidth);
-    EXPECT_EQ(TForm::ScaledLength(88, c.density, 96, c.textHeight, 13), c.buttonLeft);
+    EXPECT_EQ(ui_rules::ScaledFontHeight(-11, c.density, 96), c.fontHeight);
+    EXPECT_EQ(ui_rules::ScaledLength(264, c.density, 96, c.textHeight, 13), c.clientWidth);
+    EXPECT_EQ(ui_rules::ScaledLength(88, c.density, 96, c.textHeight, 13), c.buttonLeft);
 }
 
 INSTANTIATE_TEST_SUITE_P(Densities, Scaling,

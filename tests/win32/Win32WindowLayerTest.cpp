@@ -261,7 +261,7 @@ TEST_F(Win32WindowLayerTest, TheSmallIconIsLoadedAtTheSmallIconSize) {
 }
 
 TEST_F(Win32WindowLayerTest, ProcedureBoxHasAnEmptyCaptionOneButtonAndNoIcon) {
-    const auto boxes = WithBoxes([&] { app_->MessageBox("Proces przebiegł pomyślnie!", "", MB_OK); },
+    const auto boxes = WithBoxes([&] { app_->MessageBox("Proces przebiegł pomyślnie!", "", mbOk); },
                                  {WindowOf(*form_)});
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "");
@@ -284,7 +284,7 @@ TEST_F(Win32WindowLayerTest, ExceptionDisplayHasTheTitleAnErrorIconAndTheFullSto
 }
 
 TEST_F(Win32WindowLayerTest, AfterABoxTheFocusIsBackOnTheButtonThatOpenedIt) {
-    form_->onPress = [this] { app_->MessageBox("x", "", MB_OK); };
+    form_->onPress = [this] { app_->MessageBox("x", "", mbOk); };
     PressKey(VK_TAB);
     const auto boxes = WithBoxes([&] { PressKey(VK_RETURN); });
     EXPECT_EQ(boxes.size(), 1u);
@@ -323,16 +323,16 @@ TEST_F(Win32WindowLayerTest, TerminationRequestAnswersTheBoxesAndClosesTheFormAf
     form_->onPress = [&] {
         g_terminating = app_.get();
         SetTimer(nullptr, 0, 100, &RequestTerminationFromTimer);
-        first = app_->MessageBox("Proces przebiegł pomyślnie!", "", MB_OK);
-        second = app_->MessageBox("Nie można połączyć sie z baza danych lub błąd aktualizacji!", "", MB_OK);
+        first = app_->MessageBox("Proces przebiegł pomyślnie!", "", mbOk);
+        second = app_->MessageBox("Nie można połączyć sie z baza danych lub błąd aktualizacji!", "", mbOk);
         visibleInTheHandler = form_->Visible();
     };
     PressKey(VK_TAB);
     PressKey(VK_RETURN);
     EXPECT_TRUE(PumpUntil([&] { return form_->presses == 1 && !form_->Visible(); }));
     g_terminating = nullptr;
-    EXPECT_EQ(first, IDOK) << "the box that showed was answered OK";
-    EXPECT_EQ(second, IDOK) << "a later box of the same handler is answered at once";
+    EXPECT_EQ(first, idOk) << "the box that showed was answered OK";
+    EXPECT_EQ(second, idOk) << "a later box of the same handler is answered at once";
     EXPECT_TRUE(visibleInTheHandler) << "the form closes only when the handler has returned";
     EXPECT_TRUE(app_->Terminated());
 }

@@ -74,10 +74,10 @@ int ShowBox(std::vector<QPointer<QMessageBox>>& shown, const std::string& text, 
 
 int ToResult(int pressed) {
     switch (pressed) {
-        case QMessageBox::Cancel: return IDCANCEL;
-        case QMessageBox::Yes: return IDYES;
-        case QMessageBox::No: return IDNO;
-        default: return IDOK;
+        case QMessageBox::Cancel: return idCancel;
+        case QMessageBox::Yes: return idYes;
+        case QMessageBox::No: return idNo;
+        default: return idOk;
     }
 }
 
@@ -98,12 +98,14 @@ struct TApplication::Impl {
     bool running = false;
 };
 
-TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>()) {
+void TApplication::ImplDeleter::operator()(Impl* impl) const noexcept { delete impl; }
+
+TApplication::TApplication() : TComponent(nullptr), impl_(new Impl()) {
     impl_->takeTerminationSignals = true;
     Start(impl_->argc, impl_->argv);
 }
 
-TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(std::make_unique<Impl>()) {
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(new Impl()) {
     Start(argc, argv);
 }
 
@@ -136,11 +138,6 @@ const ui_detail::AddedDesignFont* ui_detail::DesignFontOf(const TApplication* ap
     return application ? application->Internal().designFont.get() : nullptr;
 }
 
-TApplication::~TApplication() {
-    // The forms' windows go before the Qt application that they need.
-    DestroyComponents();
-}
-
 void TApplication::Run() {
     if (mainForm_) mainForm_->Show();
     if (terminated_) return;
@@ -159,17 +156,17 @@ void TApplication::Terminate() {
 int TApplication::ShowNativeBox(const std::string& text, const std::string& caption, int flags) {
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (flags & 0x0F) {
-        case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-        case MB_YESNOCANCEL: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-        case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; break;
+        case mbOkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case mbYesNoCancel: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        case mbYesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
         default: break;
     }
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (flags & 0xF0) {
-        case MB_ICONERROR: icon = QMessageBox::Critical; break;
-        case MB_ICONQUESTION: icon = QMessageBox::Question; break;
-        case MB_ICONWARNING: icon = QMessageBox::Warning; break;
-        case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+        case mbIconError: icon = QMessageBox::Critical; break;
+        case mbIconQuestion: icon = QMessageBox::Question; break;
+        case mbIconWarning: icon = QMessageBox::Warning; break;
+        case mbIconInformation: icon = QMessageBox::Information; break;
         default: break;
     }
     return ToResult(ShowBox(impl_->shownBoxes, text, caption, icon, buttons));

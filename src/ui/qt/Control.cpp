@@ -1,20 +1,20 @@
 #include <QWidget>
 
 #include "Controls.h"
-#include "FormControls.h"
 #include "Forms.h"
 #include "WindowLayer.h"
 
+TControl::Impl::~Impl() = default;
+
+void TControl::ImplDeleter::operator()(Impl* impl) const noexcept { delete impl; }
+
 TControl::TControl(TForm* form, std::unique_ptr<Impl> impl, bool tabStop)
-    : TComponent(form), form_(form), impl_(std::move(impl)), tabStop_(tabStop) {
+    : TComponent(form), form_(form), impl_(impl.release()), tabStop_(tabStop) {
     QWidget& widget = *impl_->widget;
     if (form_) widget.setParent(form_->Internal().widget.get());
     widget.setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::NoFocus);
-    // Newest last in the keyboard order, as created.
-    if (tabStop_ && form_) tabOrder_ = ui_rules::NewestTabOrder(*form_, this);
+    JoinForm();
 }
-
-TControl::~TControl() = default;
 
 void TControl::SetName(const std::string& name) {
     TComponent::SetName(name);

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "DesignFont.h"
-#include "FormControls.h"
 #include "Forms.h"
 #include "FrameExtents.h"
 #include "TabOrder.h"
@@ -42,7 +41,7 @@ int RoundedDensity(const QScreen* screen) {
     return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
 }
 
-std::vector<TControl*> TabStopsInOrder(const TForm& form) { return ui_rules::TabStopsInOrder(ui_rules::ControlsOf(form)); }
+std::vector<TControl*> TabStopsInOrder(const TForm& form) { return ui_rules::TabStopsInOrder(form.Controls()); }
 
 void ApplyTabOrder(const TForm& form) {
     const std::vector<TControl*> stops = TabStopsInOrder(form);
@@ -86,6 +85,8 @@ TForm::Impl::Impl(TForm& owner) : form(owner), widget(std::make_unique<FormWidge
 
 TForm::Impl::~Impl() = default;
 
+void TForm::ImplDeleter::operator()(Impl* impl) const noexcept { delete impl; }
+
 int TForm::Impl::Scale(int length) const {
     return TForm::ScaledLength(length, screenPixelsPerInch, form.PixelsPerInch(), measuredTextHeight, form.TextHeight());
 }
@@ -111,18 +112,10 @@ void TForm::Impl::CenterOnScreen() {
     recenterWhenFramed = !reported && ui_detail::IsOnX11();
 }
 
-TForm::TForm(TComponent* owner) : TComponent(owner), impl_(std::make_unique<Impl>(*this)) {
+TForm::TForm(TComponent* owner) : TComponent(owner), impl_(new Impl(*this)) {
     impl_->widget->setAttribute(Qt::WA_DeleteOnClose, false);
     ApplyWindowFlags();
     ApplyLayout();
-}
-
-TForm::~TForm() {
-    // The controls' widgets are children of the form's window: release them first.
-    DestroyComponents();
-    if (TApplication* application = Application(); application && application->mainForm_ == this) {
-        application->mainForm_ = nullptr;
-    }
 }
 
 void TForm::SetName(const std::string& name) {
@@ -184,7 +177,7 @@ void TForm::ApplyLayout() {
         // The window manager gets minimum = maximum: the window cannot be resized.
         window.setFixedSize(client);
     }
-    for (TControl* control : ui_rules::ControlsOf(*this)) control->UpdatePlacement();
+    for (TControl* control : controls_) control->UpdatePlacement();
     ApplyTabOrder(*this);
 }
 

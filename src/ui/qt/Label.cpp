@@ -30,6 +30,8 @@ LabelImpl& LabelOf(const TLabel& label) { return static_cast<LabelImpl&>(label.I
 
 TLabel::TLabel(TForm* form) : TControl(form, std::make_unique<LabelImpl>(), false) {}
 
+TLabel::~TLabel() = default;
+
 void TLabel::SetCaption(const std::string& caption) {
     caption_ = caption;
     static_cast<QLabel&>(*Internal().widget).setText(ui_detail::ToQString(caption));

@@ -6,4 +6,4 @@ namespace {
 
 }  // namespace
 
-QPixmap MainIcon() { return QPixmap(main_icon_xpm); }
+QPixmap MainIcon() { return QPixmap(kMainIcon); }

@@ -11,5 +11,5 @@ namespace {
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
-    return QImage(main_icon_xpm).save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
+    return QImage(kMainIcon).save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
 }

@@ -17,9 +17,9 @@
 
 namespace ui_detail {
 
-// Texts cross the boundary in the system's narrow encoding.
-inline QString ToQString(const std::string& text) { return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())); }
-inline std::string FromQString(const QString& text) { return text.toLocal8Bit().toStdString(); }
+// Texts are UTF-8 inside the program; Qt's are UTF-16.
+inline QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+inline std::string FromQString(const QString& text) { return text.toUtf8().toStdString(); }
 
 // An RGB value as it is; a system colour from the application's palette.
 QColor ToQColor(TColor color);
@@ -33,7 +33,7 @@ const AddedDesignFont* DesignFontOf(const TApplication* application);
 
 struct TControl::Impl {
     explicit Impl(std::unique_ptr<QWidget> control) : widget(std::move(control)) {}
-    virtual ~Impl() = default;
+    virtual ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
@@ -50,7 +50,6 @@ struct TForm::Impl {
 
     // The design length scaled for the screen the window is on.
     int Scale(int length) const;
-    void RecomputeScale();
     void CenterOnScreen();
 
     TForm& form;

@@ -66,8 +66,6 @@ void TcxTextEdit::ApplyProperties() {
     QLineEdit& edit = impl.Edit();
     impl.style->mask = properties_.PasswordChar();
     edit.setEchoMode(properties_.EchoMode() == eemPassword ? QLineEdit::Password : QLineEdit::Normal);
-    // 0 means no limit, which a QLineEdit does not have: 32767 is its own default.
-    edit.setMaxLength(properties_.MaxLength() > 0 ? properties_.MaxLength() : 32767);
     // The style is asked for the mask only when the mode changes: make it ask again.
     edit.setStyle(nullptr);
     edit.setStyle(impl.style.get());

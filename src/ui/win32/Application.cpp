@@ -9,6 +9,12 @@
 
 using ui_detail::Widen;
 
+// The window layer's box flags and results are Windows' own, handed on as they are.
+static_assert(mbOk == MB_OK && mbOkCancel == MB_OKCANCEL && mbYesNoCancel == MB_YESNOCANCEL && mbYesNo == MB_YESNO);
+static_assert(mbIconError == MB_ICONERROR && mbIconQuestion == MB_ICONQUESTION && mbIconWarning == MB_ICONWARNING &&
+              mbIconInformation == MB_ICONINFORMATION);
+static_assert(idOk == IDOK && idCancel == IDCANCEL && idYes == IDYES && idNo == IDNO);
+
 namespace {
 
 constexpr wchar_t kApplicationClass[] = L"UsuwanieApplication";
@@ -131,12 +137,18 @@ void ui_detail::DispatchQueued(MSG& message) {
 
 HWND ui_detail::ApplicationWindow(const TApplication::Impl& application) noexcept { return application.window.get(); }
 
-TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>(*this)) {
+void TApplication::ImplDeleter::operator()(Impl* impl) const noexcept {
+    // After the forms, whose windows the application window owns.
+    if (impl->window) Impl::Detach(impl->window.get());
+    delete impl;
+}
+
+TApplication::TApplication() : TComponent(nullptr), impl_(new Impl(*this)) {
     int argc = 0;
     Start(argc, nullptr);
 }
 
-TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(std::make_unique<Impl>(*this)) {
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(new Impl(*this)) {
     Start(argc, argv);
 }
 
@@ -157,12 +169,6 @@ void TApplication::Start(int&, char**) {
                                   nullptr, nullptr, GetModuleHandleW(nullptr), impl_.get());
     if (!window) throw Exception("Cannot create the application window");
     impl_->window.reset(window);
-}
-
-TApplication::~TApplication() {
-    // The forms' windows are owned by the application window: they go first.
-    DestroyComponents();
-    if (impl_->window) Impl::Detach(impl_->window.get());
 }
 
 void TApplication::Run() {

@@ -1,10 +1,19 @@
 #include "Controls.h"
-#include "FormControls.h"
 #include "Forms.h"
 #include "WindowLayer.h"
 
+TControl::Impl::~Impl() = default;
+
+void TControl::ImplDeleter::operator()(Impl* impl) const noexcept {
+    // The window goes first, cut off from its control, so that none of its last messages finds
+    // a half-gone one.
+    if (HWND window = impl->window.get()) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    impl->window.reset();
+    delete impl;
+}
+
 TControl::TControl(TForm* form, std::unique_ptr<Impl> impl, bool tabStop)
-    : TComponent(form), form_(form), impl_(std::move(impl)), tabStop_(tabStop) {
+    : TComponent(form), form_(form), impl_(impl.release()), tabStop_(tabStop) {
     if (!form_) return;
     TForm::Impl& owner = form_->Internal();
     impl_->Create(*this, owner.window.get(), owner.NextControlId());
@@ -13,14 +22,7 @@ TControl::TControl(TForm* form, std::unique_ptr<Impl> impl, bool tabStop)
     // The form finds the control of a notification through its window.
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(owner.font.get()), FALSE);
-    // Newest last in the keyboard order, as created.
-    if (tabStop_) tabOrder_ = ui_rules::NewestTabOrder(*form_, this);
-}
-
-TControl::~TControl() {
-    // The window goes while the control is whole: none of its last messages finds a half-gone one.
-    if (HWND window = impl_->window.get()) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    impl_->window.reset();
+    JoinForm();
 }
 
 void TControl::SetName(const std::string& name) { TComponent::SetName(name); }

@@ -4,13 +4,15 @@
 #include <vector>
 
 #include "Dispatch.h"
-#include "FormControls.h"
 #include "Forms.h"
 #include "TabOrder.h"
 #include "WindowLayer.h"
 #include "dxButton.h"
 
 using ui_detail::Widen;
+
+// The window layer's charsets are Windows' own, handed on as they are.
+static_assert(fcAnsiCharset == ANSI_CHARSET && fcDefaultCharset == DEFAULT_CHARSET);
 
 namespace {
 
@@ -50,7 +52,7 @@ int StartupShowCommand() {
     }
 }
 
-std::vector<TControl*> TabStopsOf(const TForm& form) { return ui_rules::TabStopsInOrder(ui_rules::ControlsOf(form)); }
+std::vector<TControl*> TabStopsOf(const TForm& form) { return ui_rules::TabStopsInOrder(form.Controls()); }
 
 }  // namespace
 
@@ -64,13 +66,15 @@ TForm::Impl::~Impl() {
     window.reset();
 }
 
+void TForm::ImplDeleter::operator()(Impl* impl) const noexcept { delete impl; }
+
 int TForm::Impl::Scale(int length) const noexcept {
     return TForm::ScaledLength(length, pixelsPerInch, form.PixelsPerInch(), measuredTextHeight, form.TextHeight());
 }
 
 TControl* TForm::Impl::ControlOf(HWND child) const {
     if (!child || GetParent(child) != window.get()) return nullptr;
-    for (TControl* control : ui_rules::ControlsOf(form)) {
+    for (TControl* control : form.Controls()) {
         if (control->Internal().window.get() == child) return control;
     }
     return nullptr;
@@ -167,7 +171,7 @@ LRESULT TForm::Impl::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-TForm::TForm(TComponent* owner) : TComponent(owner), impl_(std::make_unique<Impl>(*this)) {
+TForm::TForm(TComponent* owner) : TComponent(owner), impl_(new Impl(*this)) {
     TApplication* application = Application();
     HWND window = CreateWindowExW(ExtendedStyleOf(borderStyle_, borderIcons_), kFormClass, L"",
                                   StyleOf(borderStyle_, borderIcons_), CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
@@ -176,14 +180,6 @@ TForm::TForm(TComponent* owner) : TComponent(owner), impl_(std::make_unique<Impl
     impl_->window.reset(window);
     impl_->pixelsPerInch = ui_detail::WindowPixelsPerInch(window);
     ApplyLayout();
-}
-
-TForm::~TForm() {
-    // The controls' windows are children of the form's window: release them first.
-    DestroyComponents();
-    if (TApplication* application = Application(); application && application->mainForm_ == this) {
-        application->mainForm_ = nullptr;
-    }
 }
 
 void TForm::SetName(const std::string& name) { TComponent::SetName(name); }
@@ -256,7 +252,7 @@ void TForm::Impl::Layout(int density, const POINT* at) {
     }
     // The controls take the new font, and the old one goes once none holds it.
     const ui_detail::FontHandle oldFont = std::exchange(font, std::move(newFont));
-    for (TControl* control : ui_rules::ControlsOf(form)) {
+    for (TControl* control : form.Controls()) {
         SendMessageW(control->Internal().window.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
         control->UpdatePlacement();
     }

@@ -114,7 +114,7 @@ public:
 
 struct TControl::Impl {
     Impl() = default;
-    virtual ~Impl() = default;
+    virtual ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 

@@ -41,6 +41,7 @@ void TcxTextEdit::ApplyProperties() {
         mask = own == 0 || own >= 0x80 ? kDefaultMask : static_cast<wchar_t>(own);
     }
     SendMessageW(edit, EM_SETPASSWORDCHAR, static_cast<WPARAM>(mask), 0);
-    SendMessageW(edit, EM_SETLIMITTEXT, static_cast<WPARAM>(properties_.MaxLength() > 0 ? properties_.MaxLength() : 0), 0);
+    // No limit but the control's largest, as the Qt box has none but its own.
+    SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
     InvalidateRect(edit, nullptr, TRUE);
 }

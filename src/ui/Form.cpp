@@ -1,4 +1,21 @@
+// The members of TForm that every backend shares.
+
 #include "Forms.h"
+
+TForm::~TForm() {
+    // The controls' native windows are children of the form's: they go first.
+    DestroyComponents();
+    if (TApplication* application = Application(); application && application->mainForm_ == this) {
+        application->mainForm_ = nullptr;
+    }
+}
+
+TApplication* TForm::Application() const noexcept {
+    for (TComponent* owner = Owner(); owner; owner = owner->Owner()) {
+        if (auto* application = dynamic_cast<TApplication*>(owner)) return application;
+    }
+    return nullptr;
+}
 
 // The form's design properties: each change lays the window out again in the backend.
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+TObject::~TObject() = default;
+
 TComponent::TComponent(TComponent* owner) : owner_(owner) {
     if (owner_) owner_->components_.push_back(this);
 }

@@ -1,5 +1,27 @@
+// The members of TApplication that every backend shares.
+
 #include "Dispatch.h"
 #include "Forms.h"
+
+TApplication::~TApplication() {
+    // The forms' native windows go before the backend's side of the application, which they
+    // need.
+    DestroyComponents();
+}
+
+void TApplication::HandleException(const std::exception_ptr& failure) noexcept {
+    try {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const Exception& known) {
+            ShowException(known);
+        } catch (...) {
+            ShowException(Exception({}));
+        }
+    } catch (...) {
+        // A display that fails itself has nothing left to show it.
+    }
+}
 
 void TApplication::RequestTermination() noexcept {
     termination_.Request();
@@ -31,9 +53,9 @@ TApplication::HandlerScope::~HandlerScope() {
 // Once termination is requested, every box is answered OK at once; a box that closes may be the
 // last thing the close was waiting for.
 int TApplication::ShowBoxUnlessTerminating(const std::string& text, const std::string& caption, int flags) {
-    if (termination_.AnswersBoxesAtOnce()) return IDOK;
+    if (termination_.AnswersBoxesAtOnce()) return idOk;
     termination_.BoxShown();
-    int pressed = IDOK;
+    int pressed = idOk;
     try {
         pressed = ShowNativeBox(text, caption, flags);
     } catch (...) {
@@ -50,5 +72,5 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
 }
 
 void TApplication::ShowException(const Exception& failure) {
-    ShowBoxUnlessTerminating(ExceptionDisplayText(failure.Message()), title_, MB_OK | MB_ICONERROR);
+    ShowBoxUnlessTerminating(ExceptionDisplayText(failure.Message()), title_, mbOk | mbIconError);
 }

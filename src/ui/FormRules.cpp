@@ -1,9 +1,10 @@
-// The scaling rule: how design sizes grow on a denser screen.
+#include "FormRules.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
-#include "Forms.h"
+namespace ui_rules {
 
 namespace {
 
@@ -20,12 +21,19 @@ int RoundedMulDiv(int a, int b, int c) noexcept {
 
 }  // namespace
 
-int TForm::ScaledFontHeight(int designHeight, int screenPixelsPerInch, int designPixelsPerInch) noexcept {
+TPoint ScreenCenter(TSize screen, TSize window) noexcept {
+    // Integer division truncates toward zero, negative halves included.
+    return {std::max(0, (screen.Width - window.Width) / 2), std::max(0, (screen.Height - window.Height) / 2)};
+}
+
+int ScaledFontHeight(int designHeight, int screenPixelsPerInch, int designPixelsPerInch) noexcept {
     return RoundedMulDiv(designHeight, screenPixelsPerInch, designPixelsPerInch);
 }
 
-int TForm::ScaledLength(int length, int screenPixelsPerInch, int designPixelsPerInch, int textHeight,
-                        int designTextHeight) noexcept {
+int ScaledLength(int length, int screenPixelsPerInch, int designPixelsPerInch, int textHeight,
+                 int designTextHeight) noexcept {
     if (screenPixelsPerInch == designPixelsPerInch) return length;
     return RoundedMulDiv(length, textHeight, designTextHeight);
 }
+
+}  // namespace ui_rules

@@ -3,7 +3,8 @@
 #include <initializer_list>
 #include <string>
 
-// A byte string from small numbers and text pieces, for comparing parameter blocks.
+// A byte string from small numbers and text pieces, for comparing what the code builds:
+// parameter blocks, start buffers, settings values.
 class Bytes {
 public:
     Bytes() = default;
@@ -31,3 +32,7 @@ public:
 private:
     std::string value_;
 };
+
+// Bytes joined with text, as a string.
+inline std::string operator+(const Bytes& bytes, const std::string& text) { return bytes.str() + text; }
+inline std::string operator+(const std::string& text, const Bytes& bytes) { return text + bytes.str(); }

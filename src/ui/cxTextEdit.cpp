@@ -1,4 +1,8 @@
+// The members of TcxTextEdit and its properties that every backend shares.
+
 #include "cxTextEdit.h"
+
+TcxTextEdit::~TcxTextEdit() = default;
 
 void TcxTextEditProperties::SetEchoMode(TcxEditEchoMode mode) {
     echoMode_ = mode;
@@ -7,10 +11,5 @@ void TcxTextEditProperties::SetEchoMode(TcxEditEchoMode mode) {
 
 void TcxTextEditProperties::SetPasswordChar(char character) {
     passwordChar_ = character;
-    Changed();
-}
-
-void TcxTextEditProperties::SetMaxLength(int length) {
-    maxLength_ = length;
     Changed();
 }

@@ -9,7 +9,7 @@ public:
     TObject() = default;
     TObject(const TObject&) = delete;
     TObject& operator=(const TObject&) = delete;
-    virtual ~TObject() = default;
+    virtual ~TObject();
 };
 
 // A component belongs to its owner, which destroys it, last created first, when the owner

@@ -1,0 +1,3 @@
+#include "Exception.h"
+
+Exception::~Exception() = default;

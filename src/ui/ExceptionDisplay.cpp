@@ -1,6 +1,0 @@
-#include "Forms.h"
-
-std::string TApplication::ExceptionDisplayText(const std::string& message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + '.';
-    return message;
-}
