@@ -11,7 +11,7 @@ mkdir -p "$artifacts"
 . "$here/../windows/wine-env.sh"
 command -v xwd >/dev/null || skip "xwd is not installed (x11-apps, scripts/lib.sh TEST_PACKAGES)"
 start_x11_session
-wine_env_prepare "$state" || skip "Wine cannot be set up"
+wine_env_prepare "$state" "$(wine_env_arch_of "$program")" || skip "Wine cannot be set up"
 trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1
 wine_env_set_dpi 96

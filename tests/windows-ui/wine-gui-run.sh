@@ -12,7 +12,7 @@ shift 2
 . "$here/../window/x11-session.sh"
 . "$here/../windows/wine-env.sh"
 start_x11_session
-wine_env_prepare "$state" || skip "Wine cannot be set up"
+wine_env_prepare "$state" "$(wine_env_arch_of "$1")" || skip "Wine cannot be set up"
 trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
 # openbox manages Wine's windows here, as a desktop would: it hands the focus back to the
 # window under a box that closes, where Wine's own focus handling of unmanaged windows loses it.
