@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 # The client library would add these to every block that lacks credentials and hide faults.
 unset ISC_USER ISC_PASSWORD
 
+ensure_i386_architecture
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" \
     "${SANITIZER_PACKAGES[@]}"
 ensure_firebird_running
@@ -27,9 +28,10 @@ log "Windows build, tests under Wine"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 ctest --preset windows -j "$(nproc)"
-# 32-bit: built only, there is no 32-bit Wine here to run it.
+# The 32-bit program and its tests, under the 32-bit Wine.
 cmake --preset windows-x86 >/dev/null
 cmake --build --preset windows-x86
+ctest --preset windows-x86 -j "$(nproc)"
 
 if [ -x bench/run ]; then
     log "benchmark smoke run"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2015,SC2119  # pass always succeeds; start_x11_session takes no argument of the script's
 # The real program under Wine, driven through X11 as a user would drive it, with a stand-in
 # gds32.dll that plays the server. Usage: real_exe_test.sh STATE_DIR PROGRAM.exe GDS32.dll ARTIFACT_DIR
 set -u
@@ -7,7 +8,9 @@ state=$1 program=$2 client=$3 artifacts=$4
 caption='Usuwanie nieaktywnych użytkowników'
 mkdir -p "$artifacts"
 
+# shellcheck source=tests/window/x11-session.sh
 . "$here/../window/x11-session.sh"
+# shellcheck source=tests/windows/wine-env.sh
 . "$here/../windows/wine-env.sh"
 command -v xwd >/dev/null || skip "xwd is not installed (x11-apps, scripts/lib.sh TEST_PACKAGES)"
 start_x11_session
@@ -44,6 +47,7 @@ wait_named() {
 shot() { xwd -id "$1" -out "$artifacts/$2.xwd" 2>/dev/null || true; }
 
 # --- A run with the stand-in client: the window, START, the success box, Zamknij.
+# shellcheck disable=SC2154  # made by x11-session.sh
 app_dir=$work/app
 mkdir -p "$app_dir"
 cp "$program" "$app_dir/usuwanie.exe"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2119  # start_x11_session takes no argument of the script's
 # Runs one Windows program of the cross build under Wine on a virtual X display of its own.
 # Usage: wine-gui-run.sh STATE_DIR DPI PROGRAM.exe [ARGUMENTS...]
 # DPI goes to HKCU\Control Panel\Desktop\LogPixels first (Wine reads it when a process
@@ -9,7 +10,9 @@ set -u
 here=$(dirname "${BASH_SOURCE[0]}")
 state=$1 dpi=$2
 shift 2
+# shellcheck source=tests/window/x11-session.sh
 . "$here/../window/x11-session.sh"
+# shellcheck source=tests/windows/wine-env.sh
 . "$here/../windows/wine-env.sh"
 start_x11_session
 wine_env_prepare "$state" "$(wine_env_arch_of "$1")" || skip "Wine cannot be set up"
@@ -21,5 +24,6 @@ wine_env_set_dpi "$dpi" || fail "LogPixels not set"
 export USUWANIE_TEST_DPI=$dpi
 "$WINE" "$@"
 code=$?
+# shellcheck disable=SC2154  # counted by the checks of x11-session.sh
 [ "$failures" -eq 0 ] || exit 1
 exit "$code"

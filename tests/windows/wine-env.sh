@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Runs Windows programs of the cross build under Wine, with all state in one folder of the
 # caller's (inside the build folder). Sourced, not run:
 #
@@ -51,7 +52,7 @@ _wine_env_create_prefix() {
     # The server belongs to the folder: started once it exists, it serves the creation too.
     "$WINESERVER" -p"$WINE_ENV_LINGER" || return 1
     # No Mono or Gecko: the programs under test need neither, and their installers would ask.
-    WINEDLLOVERRIDES='mscoree=;mshtml=' DISPLAY= "$WINE" wineboot --init || return 1
+    WINEDLLOVERRIDES='mscoree=;mshtml=' DISPLAY='' "$WINE" wineboot --init || return 1
     "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f || return 1
     touch "$dir/prefix/.usuwanie-ready"
 }

@@ -4,6 +4,7 @@
 # The program's architecture picks the 64-bit or the 32-bit Wine; a state folder serves one.
 # With USUWANIE_WINE_CODEPAGE=1250 in the environment the program sees a Polish Windows.
 set -euo pipefail
+# shellcheck source=tests/windows/wine-env.sh
 . "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 state=$1
 shift

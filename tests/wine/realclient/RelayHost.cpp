@@ -16,6 +16,7 @@
 #include <dlfcn.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -288,7 +289,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (argc > 2) g_logPath = argv[2];
-    // Ends with the test that started it.
+    // SIGTERM, SIGINT and SIGHUP end it at once, whatever handlers the client library installs
+    // for itself: they are blocked in every thread and taken by one of their own. It gets
+    // SIGTERM too when the test that started it ends.
+    static sigset_t endings;
+    sigemptyset(&endings);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&endings, signal);
+    ::pthread_sigmask(SIG_BLOCK, &endings, nullptr);
+    std::thread([] {
+        int signal = 0;
+        ::sigwait(&endings, &signal);
+        ::_exit(0);
+    }).detach();
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     void* library = ::dlopen("libfbclient.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!library) {
