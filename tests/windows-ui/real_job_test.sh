@@ -3,12 +3,13 @@
 # The real program under Wine doing the whole job against the local Firebird server: its
 # gds32.dll is the relay to the machine's real libfbclient.so.2 (tests/wine/realclient), its
 # settings are in Wine's registry, and each case has a database of its own.
-# Usage: real_job_test.sh STATE_DIR PROGRAM.exe RELAY_GDS32.dll FBRELAY BOX_TEXT.exe ARTIFACT_DIR [session-end]
+# Usage: real_job_test.sh STATE_DIR PROGRAM.exe RELAY_GDS32.dll FBRELAY BOX_TEXT.exe ARTIFACT_DIR
+#        OTHER_ARCHITECTURE_GDS32.dll [session-end]
 # With session-end it runs only the case of the Windows session ended while the success box shows.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
-state=$1 program=$2 client=$3 fbrelay=$4 box_text=$5 artifacts=$6 only=${7:-}
+state=$1 program=$2 client=$3 fbrelay=$4 box_text=$5 artifacts=$6 other_client=$7 only=${8:-}
 caption='Usuwanie nieaktywnych użytkowników'
 success='|Proces przebiegł pomyślnie!'
 failure='|Nie można połączyć sie z baza danych lub błąd aktualizacji!\r\nCzy hasło administratora SYSDBA jest wpisane poprawnie?'
@@ -142,7 +143,7 @@ expect_box() {
         fail "$2: no box"
         return 1
     fi
-    [ "$shown" = "$1" ] && pass "$2: the box's caption is empty and its text exact" \
+    [ "$shown" = "$1" ] && pass "$2: the box's caption and text are exact" \
         || { fail "$2: the box shown is '$shown'"; return 1; }
 }
 dismiss() {
@@ -159,6 +160,22 @@ close_program() {
 }
 
 if [ "$only" != session-end ]; then
+# --- Only the other architecture's gds32.dll beside the program: error 1 and the sentence
+# naming the folder and the build, in the exception display under the title "usuwanie".
+other_dir=$work/other-architecture
+mkdir -p "$other_dir"
+cp "$program" "$other_dir/usuwanie.exe"
+cp "$other_client" "$other_dir/gds32.dll"
+(cd "$other_dir" && exec "$WINE" usuwanie.exe) >>"$work/run.log" 2>&1 &
+app=$!
+pids+=("$app")
+if [ "$arch" = win64 ]; then bits=32; else bits=64; fi
+expected="usuwanie|InterBase library gds32.dll not found in the path. Please install InterBase to use this functionality. W folderze Z:${other_dir//\//\\} jest $bits-bitowa biblioteka gds32.dll: proszę użyć $bits-bitowej wersji programu."
+if expect_box "$expected" "the other architecture's client"; then
+    xdotool key Return
+    expect_exit_zero "$app" "the other architecture's client: the box dismissed"
+fi
+
 # --- START with the right password, an idle attachment open; then a second START.
 make_database
 settings "localhost:$db"
