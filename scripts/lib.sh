@@ -1,6 +1,7 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034  # the names defined here are for the scripts that source this file
 # Shared helpers of the project's scripts: package installation and the Firebird server.
-# Sourced, not run: the paths and package lists below are for the scripts that source it.
-# shellcheck shell=bash disable=SC2034
+# Sourced, not run.
 
 FIREBIRD_PORT=3050
 FIREBIRD_PASSWORD_FILE=/etc/firebird/3.0/SYSDBA.password
@@ -27,16 +28,26 @@ ensure_packages() {
         --no-install-recommends "${missing[@]}" </dev/null >/dev/null
 }
 
+# Adds Debian's i386 architecture to dpkg when it is not there yet, for wine32:i386; the
+# package lists are then read again by ensure_packages. Does nothing the second time.
+ensure_i386_architecture() {
+    dpkg --print-foreign-architectures | grep -qx i386 && return 0
+    log "adding the i386 architecture for the 32-bit Wine"
+    as_root dpkg --add-architecture i386 </dev/null
+}
+
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
     firebird3.0-server firebird3.0-utils firebird-dev
     qt6-base-dev libgl-dev libxcb1-dev libgtest-dev libgmock-dev
     fonts-wine fonts-liberation2 fonts-dejavu-core)
 TEST_PACKAGES=(xvfb xauth x11-utils x11-xserver-utils x11-apps xdotool imagemagick util-linux openbox wmctrl
     x11-xkb-utils desktop-file-utils python3 shellcheck clang-format-14)
-# The Windows programs: cross compilers, and Wine with a Polish locale for their tests.
+# The Windows programs: cross compilers, and Wine with a Polish locale for their tests; the
+# 32-bit Wine (wine32:i386) runs the 32-bit program's tests and needs the i386 architecture
+# (ensure_i386_architecture, before these are installed).
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-    wine wine64 fonts-wine locales python3)
+    wine wine64 wine32:i386 fonts-wine locales python3)
 BENCH_PACKAGES=(gnuplot-nox time python3)
 # The asan preset and the fuzz targets: clang with its sanitizer and libFuzzer run-times.
 SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev)

@@ -17,6 +17,7 @@ fi
 # The client library would add these to every block that lacks credentials and hide faults.
 unset ISC_USER ISC_PASSWORD
 
+ensure_i386_architecture
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" \
     "${SANITIZER_PACKAGES[@]}"
 ensure_firebird_running
@@ -42,9 +43,11 @@ cmake --build --preset windows
 ctest --preset windows -j "$(nproc)"
 # After the run: the cross build lists its tests when they run.
 scripts/check-test-names.sh build/windows
-# 32-bit: built only, there is no 32-bit Wine here to run it.
+# The 32-bit program and its tests, under the 32-bit Wine.
 cmake --preset windows-x86 >/dev/null
 cmake --build --preset windows-x86
+ctest --preset windows-x86 -j "$(nproc)"
+scripts/check-test-names.sh build/windows-x86
 
 if [ -x bench/run ]; then
     log "benchmark smoke run"

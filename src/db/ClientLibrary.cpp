@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "IBErrors.h"
+#include "OtherArchitecture.h"
 #include "PlatformNames.h"
 #include "SharedLibrary.h"
 
@@ -18,7 +19,12 @@ struct LoadedLibrary {
 LoadedLibrary Load(const std::string& libraryName) {
     LoadedLibrary loaded;
     loaded.library = SharedLibrary::Open(libraryName);
-    if (!loaded.library) throw EIBClientError(ibceLibraryNotFound);
+    if (!loaded.library) {
+        // A library that is there but built for the other architecture cannot be loaded either:
+        // the message then says which build of the program to use.
+        const auto other = platform::FindOtherArchitectureLibrary(libraryName);
+        throw EIBClientError(ibceLibraryNotFound, other ? OtherArchitectureHint(libraryName, *other) : std::string());
+    }
 #define USUWANIE_FB_RESOLVE(name)                                                              \
     loaded.api.name = reinterpret_cast<decltype(&::name)>(loaded.library.Symbol(#name));
     USUWANIE_FB_ENTRY_POINTS(USUWANIE_FB_RESOLVE)

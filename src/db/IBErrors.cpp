@@ -35,7 +35,8 @@ std::string ClientErrorText(TIBClientError number, const std::string& detail) {
     switch (number) {
         case ibceLibraryNotFound:
             return std::string("InterBase library ") + platform::kClientLibraryName +
-                   " not found in the path. Please install InterBase to use this functionality";
+                   " not found in the path. Please install InterBase to use this functionality" +
+                   (detail.empty() ? std::string() : ". " + detail);
         case ibceOperationCancelled: return "Operation cancelled at user's request";
         case ibceDatabaseOpen: return "Cannot perform operation -- DB is currently open";
         case ibceDatabaseNameMissing: return "Database name is missing";
@@ -65,6 +66,12 @@ std::string ClientErrorText(TIBClientError number, const std::string& detail) {
 
 EDatabaseError::~EDatabaseError() = default;
 EIBError::~EIBError() = default;
+
+std::string OtherArchitectureHint(const std::string& libraryName, const platform::OtherArchitectureLibrary& found) {
+    const std::string bits = std::to_string(found.bits);
+    return "W folderze " + found.folder + " jest " + bits + "-bitowa biblioteka " + libraryName +
+           ": proszę użyć " + bits + "-bitowej wersji programu";
+}
 
 EIBClientError::EIBClientError(TIBClientError number, const std::string& detail)
     : EIBError(ClientErrorText(number, detail), 0, 0), number_(number) {}

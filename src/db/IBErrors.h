@@ -7,6 +7,7 @@
 
 #include "Exception.h"
 #include "FbClientApi.h"
+#include "OtherArchitecture.h"
 
 class EDatabaseError : public Exception {
 public:
@@ -92,8 +93,13 @@ public:
     ~EIBConnectionLost() override;
 };
 
-// The fixed text of a client error, with `detail` in place of its %s.
+// The fixed text of a client error, with `detail` in place of its %s; for error 1, which has
+// none, `detail` is a sentence that follows the text.
 std::string ClientErrorText(TIBClientError number, const std::string& detail = {});
+
+// The sentence that follows client error 1 when `libraryName` lies where the program looks
+// for it but is built for the other architecture: it names the folder and the build to use.
+std::string OtherArchitectureHint(const std::string& libraryName, const platform::OtherArchitectureLibrary& found);
 
 // The message of a failed call: the library's texts for the status, one per line, with one
 // final full stop removed.

@@ -67,8 +67,8 @@ const StatusCase kCases[] = {
 };
 
 // A library without texts: the classification needs none.
-ISC_LONG NoText(ISC_SCHAR*, unsigned int, const ISC_STATUS**) { return 0; }
-ISC_LONG ConnectionSqlCode(const ISC_STATUS*) { return -902; }
+ISC_LONG ISC_EXPORT NoText(ISC_SCHAR*, unsigned int, const ISC_STATUS**) { return 0; }
+ISC_LONG ISC_EXPORT ConnectionSqlCode(const ISC_STATUS*) { return -902; }
 
 class ConnectionLostTest : public testing::TestWithParam<StatusCase> {};
 

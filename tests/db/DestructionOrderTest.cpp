@@ -129,7 +129,7 @@ TEST(DestructionOrderTest, AnInformationReaderOutlivingItsConnectionIsLeftWithou
     fake.ClearCalls();
     EXPECT_THROW(info.ReadSiteName(), EIBInterBaseError);
     ASSERT_EQ(fake.Calls().size(), 1u);
-    EXPECT_EQ(fake.Calls()[0].handle, 0u) << "the read went to the destroyed connection's handle";
+    EXPECT_EQ(fake::HandleValue(fake.Calls()[0].handle), 0u) << "the read went to the destroyed connection's handle";
 }
 
 TEST(DestructionOrderTest, AnInformationReaderMovedToAnotherConnectionLeavesTheFirst) {

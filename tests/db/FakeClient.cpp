@@ -74,7 +74,7 @@ ISC_STATUS Finish(ISC_STATUS* status, Call call, bool handleValid, ISC_STATUS ba
     return code;
 }
 
-ISC_STATUS AttachDatabase(ISC_STATUS* status, short nameLength, const ISC_SCHAR* name,
+ISC_STATUS ISC_EXPORT AttachDatabase(ISC_STATUS* status, short nameLength, const ISC_SCHAR* name,
                           isc_db_handle* db, short dpbLength, const ISC_SCHAR* dpb) {
     Call call{"isc_attach_database", Value(db)};
     call.text = Text(name, nameLength);
@@ -87,7 +87,7 @@ ISC_STATUS AttachDatabase(ISC_STATUS* status, short nameLength, const ISC_SCHAR*
     });
 }
 
-ISC_STATUS DetachDatabase(ISC_STATUS* status, isc_db_handle* db) {
+ISC_STATUS ISC_EXPORT DetachDatabase(ISC_STATUS* status, isc_db_handle* db) {
     FakeClient& fake = FakeClient::Current();
     return Finish(status, Call{"isc_detach_database", Value(db)}, Holds(fake.Attachments(), db),
                   isc_bad_db_handle, db, [db, &fake] {
@@ -96,7 +96,7 @@ ISC_STATUS DetachDatabase(ISC_STATUS* status, isc_db_handle* db) {
                   });
 }
 
-ISC_STATUS DatabaseInfo(ISC_STATUS* status, isc_db_handle* db, short itemLength, const ISC_SCHAR* items,
+ISC_STATUS ISC_EXPORT DatabaseInfo(ISC_STATUS* status, isc_db_handle* db, short itemLength, const ISC_SCHAR* items,
                         short bufferLength, ISC_SCHAR* buffer) {
     FakeClient& fake = FakeClient::Current();
     Call call{"isc_database_info", Value(db)};
@@ -115,7 +115,7 @@ ISC_STATUS DatabaseInfo(ISC_STATUS* status, isc_db_handle* db, short itemLength,
     });
 }
 
-ISC_STATUS StartMultiple(ISC_STATUS* status, isc_tr_handle* tr, short count, void* vector) {
+ISC_STATUS ISC_EXPORT StartMultiple(ISC_STATUS* status, isc_tr_handle* tr, short count, void* vector) {
     FakeClient& fake = FakeClient::Current();
     const auto* teb = static_cast<const IscTeb*>(vector);
     Call call{"isc_start_multiple", Value(tr)};
@@ -144,20 +144,20 @@ ISC_STATUS EndTransaction(const char* function, ISC_STATUS* status, isc_tr_handl
                   });
 }
 
-ISC_STATUS Commit(ISC_STATUS* status, isc_tr_handle* tr) {
+ISC_STATUS ISC_EXPORT Commit(ISC_STATUS* status, isc_tr_handle* tr) {
     return EndTransaction<true>("isc_commit_transaction", status, tr);
 }
-ISC_STATUS Rollback(ISC_STATUS* status, isc_tr_handle* tr) {
+ISC_STATUS ISC_EXPORT Rollback(ISC_STATUS* status, isc_tr_handle* tr) {
     return EndTransaction<true>("isc_rollback_transaction", status, tr);
 }
-ISC_STATUS CommitRetaining(ISC_STATUS* status, isc_tr_handle* tr) {
+ISC_STATUS ISC_EXPORT CommitRetaining(ISC_STATUS* status, isc_tr_handle* tr) {
     return EndTransaction<false>("isc_commit_retaining", status, tr);
 }
-ISC_STATUS RollbackRetaining(ISC_STATUS* status, isc_tr_handle* tr) {
+ISC_STATUS ISC_EXPORT RollbackRetaining(ISC_STATUS* status, isc_tr_handle* tr) {
     return EndTransaction<false>("isc_rollback_retaining", status, tr);
 }
 
-ISC_STATUS AllocateStatement(ISC_STATUS* status, isc_db_handle* db, isc_stmt_handle* stmt) {
+ISC_STATUS ISC_EXPORT AllocateStatement(ISC_STATUS* status, isc_db_handle* db, isc_stmt_handle* stmt) {
     FakeClient& fake = FakeClient::Current();
     Call call{"isc_dsql_allocate_statement", Value(db)};
     call.other = Value(stmt);
@@ -168,7 +168,7 @@ ISC_STATUS AllocateStatement(ISC_STATUS* status, isc_db_handle* db, isc_stmt_han
                   });
 }
 
-ISC_STATUS Prepare(ISC_STATUS* status, isc_tr_handle* tr, isc_stmt_handle* stmt, unsigned short length,
+ISC_STATUS ISC_EXPORT Prepare(ISC_STATUS* status, isc_tr_handle* tr, isc_stmt_handle* stmt, unsigned short length,
                    const ISC_SCHAR* text, unsigned short dialect, XSQLDA* sqlda) {
     FakeClient& fake = FakeClient::Current();
     Call call{"isc_dsql_prepare", Value(tr)};
@@ -181,7 +181,7 @@ ISC_STATUS Prepare(ISC_STATUS* status, isc_tr_handle* tr, isc_stmt_handle* stmt,
     return Finish(status, call, valid, isc_bad_stmt_handle, nullptr, [] {});
 }
 
-ISC_STATUS Execute(ISC_STATUS* status, isc_tr_handle* tr, isc_stmt_handle* stmt, unsigned short version,
+ISC_STATUS ISC_EXPORT Execute(ISC_STATUS* status, isc_tr_handle* tr, isc_stmt_handle* stmt, unsigned short version,
                    const XSQLDA* sqlda) {
     FakeClient& fake = FakeClient::Current();
     Call call{"isc_dsql_execute", Value(tr)};
@@ -192,7 +192,7 @@ ISC_STATUS Execute(ISC_STATUS* status, isc_tr_handle* tr, isc_stmt_handle* stmt,
     return Finish(status, call, valid, isc_bad_stmt_handle, nullptr, [] {});
 }
 
-ISC_STATUS FreeStatement(ISC_STATUS* status, isc_stmt_handle* stmt, unsigned short option) {
+ISC_STATUS ISC_EXPORT FreeStatement(ISC_STATUS* status, isc_stmt_handle* stmt, unsigned short option) {
     FakeClient& fake = FakeClient::Current();
     Call call{"isc_dsql_free_statement", Value(stmt)};
     call.number = option;
@@ -203,7 +203,7 @@ ISC_STATUS FreeStatement(ISC_STATUS* status, isc_stmt_handle* stmt, unsigned sho
     });
 }
 
-ISC_STATUS ServiceAttach(ISC_STATUS* status, unsigned short nameLength, const ISC_SCHAR* name,
+ISC_STATUS ISC_EXPORT ServiceAttach(ISC_STATUS* status, unsigned short nameLength, const ISC_SCHAR* name,
                          isc_svc_handle* svc, unsigned short spbLength, const ISC_SCHAR* spb) {
     FakeClient& fake = FakeClient::Current();
     Call call{"isc_service_attach", Value(svc)};
@@ -217,7 +217,7 @@ ISC_STATUS ServiceAttach(ISC_STATUS* status, unsigned short nameLength, const IS
     });
 }
 
-ISC_STATUS ServiceStart(ISC_STATUS* status, isc_svc_handle* svc, isc_resv_handle* reserved,
+ISC_STATUS ISC_EXPORT ServiceStart(ISC_STATUS* status, isc_svc_handle* svc, isc_resv_handle* reserved,
                         unsigned short length, const ISC_SCHAR* buffer) {
     FakeClient& fake = FakeClient::Current();
     Call call{"isc_service_start", Value(svc)};
@@ -227,7 +227,7 @@ ISC_STATUS ServiceStart(ISC_STATUS* status, isc_svc_handle* svc, isc_resv_handle
     return Finish(status, call, Holds(fake.Services(), svc), isc_bad_svc_handle, nullptr, [] {});
 }
 
-ISC_STATUS ServiceDetach(ISC_STATUS* status, isc_svc_handle* svc) {
+ISC_STATUS ISC_EXPORT ServiceDetach(ISC_STATUS* status, isc_svc_handle* svc) {
     FakeClient& fake = FakeClient::Current();
     return Finish(status, Call{"isc_service_detach", Value(svc)}, Holds(fake.Services(), svc),
                   isc_bad_svc_handle, svc, [svc, &fake] {
@@ -237,7 +237,7 @@ ISC_STATUS ServiceDetach(ISC_STATUS* status, isc_svc_handle* svc) {
 }
 
 // Reads the status code at the cursor, writes its text and moves the cursor past it.
-ISC_LONG Interpret(ISC_SCHAR* buffer, unsigned int size, const ISC_STATUS** cursor) {
+ISC_LONG ISC_EXPORT Interpret(ISC_SCHAR* buffer, unsigned int size, const ISC_STATUS** cursor) {
     if (!cursor || !*cursor || (*cursor)[0] != isc_arg_gds || size == 0) return 0;
     const std::string* text = FakeClient::Current().TextOf((*cursor)[1]);
     const std::string shown = text ? *text : "unknown fake status " + std::to_string((*cursor)[1]);
@@ -248,7 +248,7 @@ ISC_LONG Interpret(ISC_SCHAR* buffer, unsigned int size, const ISC_STATUS** curs
     return static_cast<ISC_LONG>(length);
 }
 
-ISC_LONG SqlCode(const ISC_STATUS* status) {
+ISC_LONG ISC_EXPORT SqlCode(const ISC_STATUS* status) {
     if (!status || status[0] != isc_arg_gds || status[1] == 0) return 0;
     return static_cast<ISC_LONG>(FakeClient::Current().SqlCodeOf(status[1]));
 }

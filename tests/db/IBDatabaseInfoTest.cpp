@@ -122,7 +122,7 @@ TEST_F(DatabaseInfoTest, AReadOnAClosedConnectionIsReportedByTheLibrary) {
     info.SetDatabase(&baza_);
     EXPECT_THROW(info.ReadFileName(), EIBInterBaseError);
     ASSERT_EQ(fake_.Calls().size(), 1u);
-    EXPECT_EQ(fake_.Calls()[0].handle, 0u);
+    EXPECT_EQ(fake::HandleValue(fake_.Calls()[0].handle), 0u);
     EXPECT_FALSE(baza_.Connected());
 }
 
@@ -130,7 +130,7 @@ TEST_F(DatabaseInfoTest, AReadWithoutADatabaseSendsTheNullHandle) {
     TIBDatabaseInfo info(nullptr);
     EXPECT_THROW(info.ReadSiteName(), EIBInterBaseError);
     ASSERT_EQ(fake_.Calls().size(), 1u);
-    EXPECT_EQ(fake_.Calls()[0].handle, 0u);
+    EXPECT_EQ(fake::HandleValue(fake_.Calls()[0].handle), 0u);
 }
 
 TEST_F(DatabaseInfoTest, AFailedReadChangesNothing) {

@@ -126,7 +126,7 @@ TEST_F(DatabaseTest, AFailedAttachLeavesItClosedWithTheLibraryTexts) {
         EXPECT_EQ(e.SQLCode(), -902);
     }
     EXPECT_FALSE(baza_.Connected());
-    EXPECT_EQ(*baza_.Handle(), 0u);
+    EXPECT_EQ(fake::HandleValue(*baza_.Handle()), 0u);
     EXPECT_EQ(fake_.CallNames(), (Names{"isc_attach_database"}));
 }
 
@@ -184,11 +184,11 @@ TEST_P(LostDetachTest, EndsClosedWithoutAFailureAndTheNextOpenAttachesAnew) {
     fake_.FailWith("isc_detach_database", GetParam().codes);
     EXPECT_NO_THROW(baza_.Close());
     EXPECT_FALSE(baza_.Connected());
-    EXPECT_EQ(*baza_.Handle(), 0u);
+    EXPECT_EQ(fake::HandleValue(*baza_.Handle()), 0u);
     fake_.ClearCalls();
     baza_.Open();
     EXPECT_EQ(fake_.CallNames(), (Names{"isc_attach_database", "isc_database_info"}));
-    EXPECT_EQ(fake_.Calls()[0].handle, 0u);
+    EXPECT_EQ(fake::HandleValue(fake_.Calls()[0].handle), 0u);
     EXPECT_NE(*baza_.Handle(), handle);
 }
 

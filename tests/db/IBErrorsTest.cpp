@@ -12,7 +12,7 @@ namespace {
 std::vector<std::string> g_texts;
 long g_sqlCode = -902;
 
-ISC_LONG Interpret(ISC_SCHAR* buffer, unsigned int size, const ISC_STATUS** cursor) {
+ISC_LONG ISC_EXPORT Interpret(ISC_SCHAR* buffer, unsigned int size, const ISC_STATUS** cursor) {
     const ISC_STATUS* at = *cursor;
     if (at[0] != isc_arg_gds) return 0;
     const std::string& text = g_texts.at(static_cast<std::size_t>(at[1] - 1));
@@ -25,7 +25,7 @@ ISC_LONG Interpret(ISC_SCHAR* buffer, unsigned int size, const ISC_STATUS** curs
     return static_cast<ISC_LONG>(length);
 }
 
-ISC_LONG SqlCode(const ISC_STATUS*) { return static_cast<ISC_LONG>(g_sqlCode); }
+ISC_LONG ISC_EXPORT SqlCode(const ISC_STATUS*) { return static_cast<ISC_LONG>(g_sqlCode); }
 
 FbClientApi TextApi() {
     FbClientApi api;

@@ -277,7 +277,7 @@ TEST_F(ServiceTest, ARequestWhileDetachedGoesOutWithTheNullHandleAndFails) {
     RunSettings("pw");
     EXPECT_THROW(service_.RequestOnline(), EIBInterBaseError);
     EXPECT_EQ(OnlyCall().function, "isc_service_start");
-    EXPECT_EQ(OnlyCall().handle, 0u);
+    EXPECT_EQ(fake::HandleValue(OnlyCall().handle), 0u);
     EXPECT_FALSE(service_.Active());
 }
 

@@ -262,7 +262,7 @@ TEST_F(RemovalCallOrderTest, ADatabaseLeftShutDownIsBroughtOnlineOverTheSameAtta
     EXPECT_EQ(starts[0].bytes, StartBuffer(0x07, {0, 0, 0, 0}));
     EXPECT_EQ(starts[1].bytes, StartBuffer(0x6C, {0x00, 0x02, 0, 0}));
     const FB_API_HANDLE service = fake_.CallsOf("isc_service_detach").at(0).handle;
-    EXPECT_NE(service, 0u);
+    EXPECT_NE(fake::HandleValue(service), 0u);
     EXPECT_EQ(starts[0].handle, service);
     EXPECT_EQ(starts[1].handle, service) << "the online request went over another attachment";
     EXPECT_FALSE(window_->ConfigService->Active());

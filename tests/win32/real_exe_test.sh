@@ -12,7 +12,7 @@ mkdir -p "$artifacts"
 . "$here/../wine/wine-env.sh"
 command -v xwd >/dev/null || skip "xwd is not installed (x11-apps, scripts/lib.sh TEST_PACKAGES)"
 start_x11_session
-wine_env_prepare "$state" || skip "Wine cannot be set up"
+wine_env_prepare "$state" "$(wine_env_arch_of "$program")" || skip "Wine cannot be set up"
 trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1
 wine_env_set_dpi 96
@@ -46,6 +46,7 @@ wait_named() {
 shot() { xwd -id "$1" -out "$artifacts/$2.xwd" 2>/dev/null || true; }
 
 # --- A run with the stand-in client: the window, START, the success box, Zamknij.
+# shellcheck disable=SC2154  # made by x11-session.sh
 app_dir=$work/app
 mkdir -p "$app_dir"
 cp "$program" "$app_dir/usuwanie.exe"

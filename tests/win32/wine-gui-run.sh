@@ -12,7 +12,7 @@ shift 2
 . "$here/../x11/x11-session.sh"
 . "$here/../wine/wine-env.sh"
 start_x11_session
-wine_env_prepare "$state" || skip "Wine cannot be set up"
+wine_env_prepare "$state" "$(wine_env_arch_of "$1")" || skip "Wine cannot be set up"
 trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
 # openbox manages Wine's windows here, as a desktop would: it hands the focus back to the
 # window under a box that closes, where Wine's own focus handling of unmanaged windows loses it.
@@ -22,5 +22,6 @@ wine_env_design_font || skip "the design font cannot be given to Wine"
 export USUWANIE_TEST_DPI=$dpi
 "$WINE" "$@"
 code=$?
+# shellcheck disable=SC2154  # counted by the checks of x11-session.sh
 [ "$failures" -eq 0 ] || exit 1
 exit "$code"

@@ -3,7 +3,7 @@
 # caller's (inside the build folder). Sourced, not run:
 #
 #   . tests/wine/wine-env.sh
-#   wine_env_prepare "$build/wine"     # once per shell; creates the prefix on first use
+#   wine_env_prepare "$build/wine" [win32]  # once per shell; creates the prefix on first use
 #   wine_env_polish                    # optional: ANSI code page 1250, as on a Polish Windows
 #   wine_env_set_dpi 120               # optional: the density of the next programs
 #   wine_env_design_font               # optional: the window's design font, as on a Polish Windows
@@ -15,7 +15,10 @@
 #   lock      serialises the creation between tests that start at the same time
 #
 # What it takes care of, each measured on Debian 12's Wine 8:
-#   - the 64-bit launcher /usr/lib/wine/wine64 (plain "wine" wants the 32-bit Wine);
+#   - the 64-bit launcher /usr/lib/wine/wine64 and a 64-bit prefix, or for the 32-bit programs
+#     (wine_env_prepare DIR win32; wine_env_arch_of tells which a program is) the 32-bit
+#     launcher /usr/lib/wine/wine of Debian's wine32:i386 and a 32-bit prefix (WINEARCH=win32),
+#     where the 32-bit system folder is System32, as on a 32-bit Windows;
 #   - a persistent wineserver, started first, so that a program starts in under 0.1 s instead
 #     of seconds; it ends by itself a while after its last program;
 #   - HKCU\Software\Wine\X11 Driver\Managed=N: without a window manager every DestroyWindow
@@ -28,6 +31,18 @@
 
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
+
+# win32 or win64: the architecture of the Windows program $1, from its PE header.
+wine_env_arch_of() {
+    local offset machine
+    offset=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ') || return 1
+    machine=$(od -An -tx2 -j$((offset + 4)) -N2 "$1" | tr -d ' ') || return 1
+    case $machine in
+        014c) echo win32 ;;
+        8664) echo win64 ;;
+        *) echo "wine-env: $1 is no x86 Windows program (machine $machine)" >&2; return 1 ;;
+    esac
+}
 # Seconds the wineserver waits for the next program after the last one ended.
 WINE_ENV_LINGER=${WINE_ENV_LINGER:-60}
 
@@ -63,15 +78,20 @@ _wine_env_detached() {
 # Makes (once) and enters the environment of folder $1. Returns non-zero with a message on
 # standard error when Wine cannot be set up.
 wine_env_prepare() {
-    local dir
+    local dir arch=${2:-win64}
     dir=$(mkdir -p "$1" && cd "$1" && pwd) || return 1
+    case $arch in
+        win64) WINE=/usr/lib/wine/wine64 ;;
+        win32) WINE=/usr/lib/wine/wine ;;
+        *) echo "wine-env: unknown architecture $arch" >&2; return 1 ;;
+    esac
     if [ ! -x "$WINE" ]; then
-        echo "wine-env: $WINE is missing (Debian packages wine and wine64)" >&2
+        echo "wine-env: $WINE is missing (Debian packages wine and wine64, for 32-bit programs wine32:i386)" >&2
         return 1
     fi
     export WINEPREFIX="$dir/prefix"
     export WINEDEBUG=-all
-    export WINEARCH=win64
+    export WINEARCH=$arch
     export LANG=C.UTF-8
     export LC_ALL=C.UTF-8
     unset LOCPATH
