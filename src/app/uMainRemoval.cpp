@@ -1,6 +1,7 @@
 // START: removes the stale login rows while the database is shut down for everybody else.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ConnectionLoss.h"
@@ -21,6 +22,10 @@ const std::int32_t kNoWait = 0;
 
 const char kDeleteStaleLogins[] =
     "delete from WWW_USERS_LOGIN where LAST_TIME<(current_timestamp-0.0021)";
+
+// Why the program would rather not be ended while the database is shut down.
+const char kShutDownReason[] =
+    "Baza danych jest zamknięta na czas usuwania nieaktywnych użytkowników i wróci do pracy po jego zakończeniu.";
 
 const char kPasswordRequest[] = "Proszę podać hasło administratora SYSDBA bazy danych.";
 const char kSuccess[] = "Proces przebiegł pomyślnie!";
@@ -111,32 +116,46 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
 
     bool failed = false;
     bool serviceAttached = false;
+    // From the shutdown request on, the database goes back online before the program ends,
+    // whichever way it ends: the display gone, the session ended, a failure out of this handler.
+    std::optional<TApplication::PendingWork> online;
     try {
-        Baza->Close();
-        Connect(*Baza, location, password);
-        const DatabaseIdentity identity = ReadIdentity(*Baza);
+        {
+            // The pointer tells that the program waits while the server makes it wait.
+            const TApplication::WaitCursor waiting(application);
+            Baza->Close();
+            Connect(*Baza, location, password);
+            const DatabaseIdentity identity = ReadIdentity(*Baza);
 
-        ConfigService->SetServerName(identity.siteName);
-        ConfigService->SetLoginPrompt(false);
-        AddCredentials(ConfigService->Params(), password);
-        ConfigService->SetDatabaseName(identity.fileName);
-        ConfigService->SetActive(true);
-        serviceAttached = true;
-        ConfigService->RequestShutdown(TIBConfigService::kForcedShutdown, kNoWait);
+            ConfigService->SetServerName(identity.siteName);
+            ConfigService->SetLoginPrompt(false);
+            AddCredentials(ConfigService->Params(), password);
+            ConfigService->SetDatabaseName(identity.fileName);
+            ConfigService->SetActive(true);
+            serviceAttached = true;
+            online.emplace(application, kShutDownReason, [this] { BringOnline(*ConfigService, true); });
+            ConfigService->RequestShutdown(TIBConfigService::kForcedShutdown, kNoWait);
 
-        Baza->Close();
-        Connect(*Baza, location, password);
-        RunStatement(kDeleteStaleLogins);
-        CommitRetained();
-        Baza->Close();
+            Baza->Close();
+            Connect(*Baza, location, password);
+            RunStatement(kDeleteStaleLogins);
+            CommitRetained();
+            Baza->Close();
+        }
         application.MessageBox(kSuccess, "", MB_OK);
     } catch (...) {
         failed = true;
     }
 
-    // The database goes back online after every run that got this far, whatever happened.
+    // The database goes back online after every run that got this far, whatever happened; done
+    // already when the session ended while the success message showed.
     try {
-        BringOnline(*ConfigService, serviceAttached);
+        const TApplication::WaitCursor waiting(application);
+        if (online) {
+            online->Run();
+        } else {
+            BringOnline(*ConfigService, serviceAttached);
+        }
         // Detached once its work is done, so that the next START attaches anew.
         if (!failed) ConfigService->SetActive(false);
     } catch (...) {
@@ -144,8 +163,11 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
     }
 
     if (failed) {
-        if (Transaction->Active()) Transaction->EndWork(TARollbackRetaining);
-        ConfigService->SetActive(false);
+        {
+            const TApplication::WaitCursor waiting(application);
+            if (Transaction->Active()) Transaction->EndWork(TARollbackRetaining);
+            ConfigService->SetActive(false);
+        }
         application.MessageBox(kFailure, "", MB_OK);
     }
 }
