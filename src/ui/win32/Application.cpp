@@ -202,15 +202,35 @@ void TApplication::DismissShownBoxes() noexcept {
     EnumThreadWindows(GetCurrentThreadId(), &PressOkOnBoxOf, reinterpret_cast<LPARAM>(impl_->window.get()));
 }
 
-// Windows asks no program when the session ends: it tells the user which programs would rather
-// not be ended, and why, while the database is shut down.
+namespace {
+
+// A function of user32 that older systems lack (before Vista, and Wine has some as stubs only):
+// looked up, not imported, so that the program starts without it.
+template <class Function>
+Function User32Function(const char* name) noexcept {
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
+}
+
+}  // namespace
+
+// Windows asks no program whether the session may end: it lists the programs that would rather
+// not be ended, with their reason, and lets the user wait, while the database is shut down.
 void TApplication::PendingWorkChanged() noexcept {
+    using Create = BOOL(WINAPI*)(HWND, LPCWSTR);
+    using Destroy = BOOL(WINAPI*)(HWND);
     HWND window = impl_->window.get();
     if (!window) return;
     if (!pendingWork_.empty() && !impl_->blockReasonSet) {
-        impl_->blockReasonSet = ShutdownBlockReasonCreate(window, Widen(pendingWork_.front()->reason_).c_str()) != 0;
+        if (const auto create = User32Function<Create>("ShutdownBlockReasonCreate")) {
+            try {
+                impl_->blockReasonSet = create(window, Widen(pendingWork_.front()->reason_).c_str()) != FALSE;
+            } catch (...) {
+                // Without the reason Windows asks the user all the same.
+            }
+        }
     } else if (pendingWork_.empty() && impl_->blockReasonSet) {
-        ShutdownBlockReasonDestroy(window);
+        if (const auto destroy = User32Function<Destroy>("ShutdownBlockReasonDestroy")) destroy(window);
         impl_->blockReasonSet = false;
     }
 }
