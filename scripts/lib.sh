@@ -1,5 +1,6 @@
 # Shared helpers of the project's scripts: package installation and the Firebird server.
-# Sourced, not run.
+# Sourced, not run: the settings below are for the scripts that source it.
+# shellcheck shell=bash disable=SC2034
 
 FIREBIRD_PORT=3050
 FIREBIRD_PASSWORD_FILE=/etc/firebird/3.0/SYSDBA.password
@@ -58,8 +59,7 @@ ensure_firebird_running() {
     as_root install -d -o firebird -g firebird -m 0770 /run/firebird3.0
     as_root runuser -u firebird -- /usr/sbin/fbguard -daemon -forever </dev/null >/dev/null 2>&1 \
         || die "fbguard did not start"
-    local i
-    for i in $(seq 1 100); do
+    for _ in $(seq 1 100); do
         server_answers && return 0
         sleep 0.1
     done
