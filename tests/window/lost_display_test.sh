@@ -66,9 +66,11 @@ EOF
     databases+=("$db")
 }
 
-# A display of its own for one run: sets $xvfb, the X server to kill.
+# A display of its own for one run: sets $xvfb, the X server to kill. The number that the
+# previous display wrote goes first, so that the new one's is read.
 start_display() {
     local before=${#pids[@]}
+    rm -f "$work/display"
     start_x11_session 1024x768x24
     xvfb=${pids[$before]}
 }
