@@ -88,8 +88,9 @@ if window=$(wait_named "$caption"); then
             fail "service requests: $(starts); calls: $(tr '\n' ';' <"$log")"
         fi
         # The online request: action_svc_properties (0x08) whose options (0x6c) are prp_db_online
-        # (0x200, little-endian).
-        if tail -n 1 "$log" | grep -q '^isc_service_start spb=08.*6c00020000$'; then
+        # (0x200, little-endian). Wine mostly ends the process as WM_ENDSESSION returns; when it
+        # is slower, the run's own end detaches the service after it.
+        if grep -v '^isc_service_detach$' "$log" | tail -n 1 | grep -q '^isc_service_start spb=08.*6c00020000$'; then
             pass "the last call is the online request"
         else
             fail "the last calls: $(tail -n 3 "$log" | tr '\n' ';')"
