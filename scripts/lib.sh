@@ -38,7 +38,7 @@ ensure_i386_architecture() {
 
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
     firebird3.0-server firebird3.0-utils firebird-dev
-    qt6-base-dev libgl-dev libxcb1-dev libgtest-dev libgmock-dev
+    qt6-base-dev libgl-dev libxcb1-dev libx11-dev libxfixes-dev libgtest-dev libgmock-dev
     fonts-wine fonts-liberation2 fonts-dejavu-core)
 TEST_PACKAGES=(xvfb xauth x11-utils x11-xserver-utils x11-apps xdotool imagemagick util-linux openbox wmctrl
     x11-xkb-utils desktop-file-utils python3 shellcheck clang-format-14)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -25,6 +26,10 @@ const std::int32_t kNoWait = 0;
 
 const char kDeleteStaleLogins[] =
     "delete from WWW_USERS_LOGIN where LAST_TIME<(current_timestamp-0.0021)";
+
+// Why the program would rather not be ended while the database is shut down.
+const char kShutDownReason[] =
+    "Baza danych jest zamknięta na czas usuwania nieaktywnych użytkowników i wróci do pracy po jego zakończeniu.";
 
 const char kPasswordRequest[] = "Proszę podać hasło administratora SYSDBA bazy danych.";
 const char kSuccess[] = "Proces przebiegł pomyślnie!";
@@ -160,30 +165,38 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
     // whose settings name it otherwise.
     platform::MachineLock locationLock;
     platform::MachineLock databaseLock;
+    // From the shutdown request on, the database goes back online before the program ends,
+    // whichever way it ends: the display gone, the session ended, a failure out of this handler.
+    std::optional<TApplication::PendingWork> online;
     try {
-        if (!locationLock.TryAcquire(kLocationLockPrefix + location)) throw AnotherRunInProgress{};
-        Baza->Close();
-        Connect(*Baza, location, password);
-        const DatabaseIdentity identity = ReadIdentity(*Baza);
-        if (!databaseLock.TryAcquire(kDatabaseLockPrefix + identity.fileName)) {
-            // The database is left to the other run, untouched.
+        {
+            // The pointer tells that the program waits while the server makes it wait.
+            const TApplication::WaitCursor waiting(application);
+            if (!locationLock.TryAcquire(kLocationLockPrefix + location)) throw AnotherRunInProgress{};
             Baza->Close();
-            throw AnotherRunInProgress{};
+            Connect(*Baza, location, password);
+            const DatabaseIdentity identity = ReadIdentity(*Baza);
+            if (!databaseLock.TryAcquire(kDatabaseLockPrefix + identity.fileName)) {
+                // The database is left to the other run, untouched.
+                Baza->Close();
+                throw AnotherRunInProgress{};
+            }
+
+            ConfigService->SetServerName(identity.siteName);
+            ConfigService->SetLoginPrompt(false);
+            AddCredentials(ConfigService->Params(), password);
+            ConfigService->SetDatabaseName(identity.fileName);
+            ConfigService->SetActive(true);
+            serviceAttached = true;
+            online.emplace(application, kShutDownReason, [this] { BringOnline(*ConfigService, true, ServerRestartWait); });
+            ConfigService->RequestShutdown(TIBConfigService::kForcedShutdown, kNoWait);
+
+            Baza->Close();
+            Connect(*Baza, location, password);
+            RunStatement(kDeleteStaleLogins);
+            CommitRetained();
+            Baza->Close();
         }
-
-        ConfigService->SetServerName(identity.siteName);
-        ConfigService->SetLoginPrompt(false);
-        AddCredentials(ConfigService->Params(), password);
-        ConfigService->SetDatabaseName(identity.fileName);
-        ConfigService->SetActive(true);
-        serviceAttached = true;
-        ConfigService->RequestShutdown(TIBConfigService::kForcedShutdown, kNoWait);
-
-        Baza->Close();
-        Connect(*Baza, location, password);
-        RunStatement(kDeleteStaleLogins);
-        CommitRetained();
-        Baza->Close();
         application.MessageBox(kSuccess, "", mbOk);
     } catch (const AnotherRunInProgress&) {
         application.MessageBox(kAnotherRun, "", mbOk);
@@ -192,9 +205,15 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
         failed = true;
     }
 
-    // The database goes back online after every run that got this far, whatever happened.
+    // The database goes back online after every run that got this far, whatever happened; done
+    // already when the session ended while the success message showed.
     try {
-        BringOnline(*ConfigService, serviceAttached, ServerRestartWait);
+        const TApplication::WaitCursor waiting(application);
+        if (online) {
+            online->Run();
+        } else {
+            BringOnline(*ConfigService, serviceAttached, ServerRestartWait);
+        }
         // Detached once its work is done, so that the next START attaches anew.
         if (!failed) ConfigService->SetActive(false);
     } catch (...) {
@@ -204,8 +223,11 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
     locationLock.Release();
 
     if (failed) {
-        if (Transaction->Active()) Transaction->EndWork(TARollbackRetaining);
-        ConfigService->SetActive(false);
+        {
+            const TApplication::WaitCursor waiting(application);
+            if (Transaction->Active()) Transaction->EndWork(TARollbackRetaining);
+            ConfigService->SetActive(false);
+        }
         application.MessageBox(kFailure, "", mbOk);
     }
 }

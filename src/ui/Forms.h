@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -177,6 +178,59 @@ public:
     // progress finishes its steps; the main form closes as soon as no event handler of the
     // program's own runs.
     void RequestTermination() noexcept;
+    bool TerminationRequested() const noexcept { return termination_.Requested(); }
+
+    // Work that must be done before the program ends, whichever way it ends (a database that
+    // must not stay shut down). It is done once: by Run, else when the object goes (its event
+    // handler returns, or leaves by a failure), else, while the object still exists, when the
+    // process ends first (exit(), which Qt calls when the display goes away) or the Windows
+    // session ends. While one is pending the system is told, with `reason`, why the program
+    // would rather not be ended now (Windows: ShutdownBlockReasonCreate).
+    class PendingWork {
+    public:
+        PendingWork(TApplication& application, std::string reason, std::function<void()> work);
+        ~PendingWork();
+        PendingWork(const PendingWork&) = delete;
+        PendingWork& operator=(const PendingWork&) = delete;
+
+        // Does the work now unless it was done already; its failure, now or when it was done
+        // earlier, comes out here.
+        void Run();
+        bool Done() const noexcept { return done_; }
+
+    private:
+        friend class TApplication;
+        void RunOnce() noexcept;
+
+        TApplication& application_;
+        std::string reason_;
+        std::function<void()> work_;
+        bool done_ = false;
+        std::exception_ptr failure_;
+    };
+
+    // Does every pending work now: the window layer's side when the process or the session
+    // ends under a running handler.
+    void RunPendingWork() noexcept;
+
+    // The system's wait cursor over the program's windows while the object exists, on the
+    // screen before the call that follows it blocks the thread. Not across a box: the user
+    // answers it with the usual pointer.
+    class WaitCursor {
+    public:
+        explicit WaitCursor(TApplication& application);
+        ~WaitCursor();
+        WaitCursor(const WaitCursor&) = delete;
+        WaitCursor& operator=(const WaitCursor&) = delete;
+
+    private:
+        TApplication& application_;
+    };
+    bool ShowsWaitCursor() const noexcept { return waitCursors_ > 0; }
+
+    // For the backends: the session ends (Windows' WM_ENDSESSION). As a termination request,
+    // and the pending work is done before this returns, since the process may be ended then.
+    void EndSession() noexcept;
 
     // For the backends: marks the run of one event handler of the program's own.
     class HandlerScope {
@@ -214,8 +268,15 @@ private:
     // The backend's part of a termination request: the boxes that show are answered OK.
     void DismissShownBoxes() noexcept;
     void CloseMainFormWhenDue() noexcept;
+    // The backend's side of the pending work: called when the first one comes and when the last
+    // one goes (the block reason, the hook at the process's end).
+    void PendingWorkChanged() noexcept;
+    // The backend's side of the wait cursor: shown when the first one comes, gone with the last.
+    void WaitCursorChanged() noexcept;
 
     std::unique_ptr<Impl, ImplDeleter> impl_;
+    std::vector<PendingWork*> pendingWork_;
+    int waitCursors_ = 0;
     ui_rules::TerminationRule termination_;
     TForm* mainForm_ = nullptr;
     std::string title_;

@@ -1,6 +1,7 @@
 // The window layer on its own: application object, form, label, password box, button.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -92,6 +93,8 @@ private slots:
     void passwordBoxShowsOneStarPerCharacter_data();
     void passwordBoxShowsOneStarPerCharacter();
     void textRoundTripsInTheNarrowEncoding();
+    void pasteTakesTheTextUpToItsFirstLineBreak_data();
+    void pasteTakesTheTextUpToItsFirstLineBreak();
 
     void buttonKeys_data();
     void buttonKeys();
@@ -321,6 +324,39 @@ void WindowLayerTest::textRoundTripsInTheNarrowEncoding() {
     QCOMPARE(form_->Edit->Text(), polish);
     auto* edit = qobject_cast<QLineEdit*>(ChildNamed(window_, "Edit"));
     QCOMPARE(edit->text(), QString::fromUtf8(polish.c_str()));
+}
+
+void WindowLayerTest::pasteTakesTheTextUpToItsFirstLineBreak_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("no line break: all of it") << "xy" << 2 << "ab c" << "xyab c";
+    QTest::newRow("line feed") << "" << 0 << "abc\ndef" << "abc";
+    QTest::newRow("carriage return and line feed") << "" << 0 << "abc\r\ndef\r\n" << "abc";
+    QTest::newRow("into the middle of the text") << "xy" << 1 << "ab\ncd" << "xaby";
+    QTest::newRow("at the start, the rest kept") << "xy" << 0 << "ab\r\ncd\nef" << "abxy";
+    QTest::newRow("a break first: nothing") << "xy" << 2 << "\r\nab" << "xy";
+    QTest::newRow("blanks kept up to the break") << "" << 0 << " a b \n" << " a b ";
+}
+
+// A real paste from the clipboard with the paste keys, read back from the box.
+void WindowLayerTest::pasteTakesTheTextUpToItsFirstLineBreak() {
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, after);
+    QVERIFY(ShowAndActivate(window_));
+    auto* edit = qobject_cast<QLineEdit*>(ChildNamed(window_, "Edit"));
+    QVERIFY(edit);
+    edit->setFocus();
+    TypeText(edit, before);
+    edit->setCursorPosition(cursor);
+    QGuiApplication::clipboard()->setText(clipboard);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    QTest::keySequence(edit, QKeySequence::Paste);
+    QCOMPARE(QString::fromStdString(form_->Edit->Text()), after);
+    QCOMPARE(edit->displayText(), QString(after.size(), QLatin1Char('*')));
 }
 
 void WindowLayerTest::buttonKeys_data() {

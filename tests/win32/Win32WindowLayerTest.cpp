@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -336,6 +337,111 @@ TEST_F(Win32WindowLayerTest, TerminationRequestAnswersTheBoxesAndClosesTheFormAf
     EXPECT_TRUE(visibleInTheHandler) << "the form closes only when the handler has returned";
     EXPECT_TRUE(app_->Terminated());
 }
+
+// The session ends while a handler's box shows: WM_QUERYENDSESSION agreed, then WM_ENDSESSION,
+// as Windows sends them to the program's top-level windows from inside the box's loop.
+struct SessionEnd {
+    HWND window = nullptr;
+    LRESULT agreed = FALSE;
+    int doneWhenItReturned = -1;
+    const int* done = nullptr;
+};
+SessionEnd g_sessionEnd;
+
+void CALLBACK EndSessionFromTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    g_sessionEnd.agreed = SendMessageW(g_sessionEnd.window, WM_QUERYENDSESSION, 0, static_cast<LPARAM>(ENDSESSION_LOGOFF));
+    SendMessageW(g_sessionEnd.window, WM_ENDSESSION, TRUE, static_cast<LPARAM>(ENDSESSION_LOGOFF));
+    g_sessionEnd.doneWhenItReturned = *g_sessionEnd.done;
+}
+
+TEST_F(Win32WindowLayerTest, SessionEndUnderABoxDoesThePendingWorkBeforeTheMessageReturns) {
+    int done = 0;
+    int first = 0;
+    int second = 0;
+    int doneAfterTheBox = -1;
+    g_sessionEnd = {ApplicationWindow(), FALSE, -1, &done};
+    form_->onPress = [&] {
+        TApplication::PendingWork online(*app_, "Baza danych jest zamknięta", [&done] { ++done; });
+        SetTimer(nullptr, 0, 100, &EndSessionFromTimer);
+        first = app_->MessageBox("Proces przebiegł pomyślnie!", "", mbOk);
+        doneAfterTheBox = done;
+        online.Run();
+        second = app_->MessageBox("Nie można połączyć sie z baza danych lub błąd aktualizacji!", "", mbOk);
+    };
+    PressKey(VK_TAB);
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(PumpUntil([&] { return form_->presses == 1 && !form_->Visible(); }));
+    EXPECT_EQ(g_sessionEnd.agreed, TRUE) << "the program agrees to the session's end";
+    EXPECT_EQ(g_sessionEnd.doneWhenItReturned, 1) << "the work was done before WM_ENDSESSION returned";
+    EXPECT_EQ(doneAfterTheBox, 1);
+    EXPECT_EQ(done, 1) << "and not again by the handler's own step";
+    EXPECT_EQ(first, IDOK) << "the box that showed was answered OK";
+    EXPECT_EQ(second, IDOK) << "a later box is answered at once";
+    EXPECT_TRUE(app_->Terminated());
+}
+
+TEST_F(Win32WindowLayerTest, WaitCursorShowsOverTheFormAtOnceAndGoesWithItsScope) {
+    MoveMouse(WindowOf(*form_), 190, 40);
+    Pump();
+    const HCURSOR wait = ui_detail::WaitCursorHandle();
+    CURSORINFO before{};
+    before.cbSize = sizeof before;
+    ASSERT_TRUE(GetCursorInfo(&before));
+    EXPECT_NE(before.hCursor, wait);
+    {
+        const TApplication::WaitCursor waiting(*app_);
+        // No message pumped: a blocking call would follow here.
+        CURSORINFO now{};
+        now.cbSize = sizeof now;
+        ASSERT_TRUE(GetCursorInfo(&now));
+        EXPECT_EQ(now.hCursor, wait);
+        // A move of the pointer while it lasts keeps it.
+        MoveMouse(WindowOf(*form_), 180, 42);
+        Pump();
+        ASSERT_TRUE(GetCursorInfo(&now));
+        EXPECT_EQ(now.hCursor, wait);
+    }
+    CURSORINFO after{};
+    after.cbSize = sizeof after;
+    ASSERT_TRUE(GetCursorInfo(&after));
+    EXPECT_EQ(after.hCursor, before.hCursor);
+}
+
+struct PasteCase {
+    const wchar_t* before;
+    int cursor;
+    const wchar_t* clipboard;
+    const char* after;
+};
+
+class Win32PasteTest : public Win32WindowLayerTest, public ::testing::WithParamInterface<PasteCase> {};
+
+// A real paste: the text on the clipboard as CF_UNICODETEXT, WM_PASTE to the box, the box read.
+TEST_P(Win32PasteTest, PasteTakesTheTextUpToItsFirstLineBreak) {
+    const PasteCase& paste = GetParam();
+    HWND edit = WindowOf(*form_->Edit);
+    SetWindowTextW(edit, paste.before);
+    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(paste.cursor), paste.cursor);
+    const std::wstring text = paste.clipboard;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    ASSERT_TRUE(memory);
+    std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    ASSERT_TRUE(OpenClipboard(WindowOf(*form_)));
+    EmptyClipboard();
+    ASSERT_TRUE(SetClipboardData(CF_UNICODETEXT, memory));
+    CloseClipboard();
+    SendMessageW(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(form_->Edit->Text(), paste.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paste, Win32PasteTest,
+                         ::testing::Values(PasteCase{L"xy", 2, L"ab c", "xyab c"}, PasteCase{L"", 0, L"abc\ndef", "abc"},
+                                           PasteCase{L"", 0, L"abc\r\ndef\r\n", "abc"},
+                                           PasteCase{L"xy", 1, L"ab\ncd", "xaby"},
+                                           PasteCase{L"xy", 0, L"ab\r\ncd\nef", "abxy"},
+                                           PasteCase{L"xy", 2, L"\r\nab", "xy"}));
 
 TEST_F(Win32WindowLayerTest, RunEndsWhenTheMainFormIsClosed) {
     PostMessageW(WindowOf(*form_), WM_CLOSE, 0, 0);

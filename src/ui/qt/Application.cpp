@@ -1,6 +1,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
@@ -8,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -29,6 +32,8 @@ class GuardedApplication : public QApplication {
 public:
     GuardedApplication(int& argc, char** argv, TApplication& owner) : QApplication(argc, argv), owner_(owner) {}
 
+    TApplication& Owner() const noexcept { return owner_; }
+
     bool notify(QObject* receiver, QEvent* event) override {
         try {
             return QApplication::notify(receiver, event);
@@ -41,6 +46,15 @@ public:
 private:
     TApplication& owner_;
 };
+
+// Qt ends the process with exit() when the X server goes away ("The X11 connection broke"),
+// inside whatever handler runs: the work that must not be left undone is done here. Reached
+// through Qt's application, which belongs to the program's TApplication while that exists.
+void RunPendingWorkAtExit() {
+    if (auto* application = dynamic_cast<GuardedApplication*>(QCoreApplication::instance())) {
+        application->Owner().RunPendingWork();
+    }
+}
 
 // The program's own file, for the title and as Qt's one argument, so that no command line
 // changes anything.
@@ -96,6 +110,7 @@ struct TApplication::Impl {
     // Declared after the Qt application, so that it goes first.
     std::unique_ptr<ui_detail::AddedDesignFont> designFont;
     bool running = false;
+    bool exitHookAdded = false;
 };
 
 void TApplication::ImplDeleter::operator()(Impl* impl) const noexcept { delete impl; }
@@ -176,4 +191,23 @@ void TApplication::DismissShownBoxes() noexcept {
     for (const QPointer<QMessageBox>& box : impl_->shownBoxes) {
         if (box) box->done(QMessageBox::Ok);
     }
+}
+
+// The hook goes in once the first work is pending, after the client library has set up its own
+// handlers for the process's end: those added later run first, so the library is still whole
+// when the work runs.
+void TApplication::PendingWorkChanged() noexcept {
+    if (pendingWork_.empty() || impl_->exitHookAdded || !impl_->ownApplication) return;
+    impl_->exitHookAdded = std::atexit(&RunPendingWorkAtExit) == 0;
+}
+
+void TApplication::WaitCursorChanged() noexcept {
+    if (ShowsWaitCursor()) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    } else {
+        QGuiApplication::restoreOverrideCursor();
+    }
+    // The thread is about to block in a call that takes no events: the change must be on the
+    // display before it.
+    ui_detail::FlushX11();
 }

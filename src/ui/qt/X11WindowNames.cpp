@@ -70,3 +70,7 @@ void ui_detail::KeepEmptyTitleEmpty(QWidget& window) {
     window.installEventFilter(new EmptyTitleKeeper(window));
     if (window.windowTitle().isEmpty()) WriteEmptyNames(window);
 }
+
+void ui_detail::FlushX11() noexcept {
+    if (xcb_connection_t* connection = X11Connection()) xcb_flush(connection);
+}

@@ -11,4 +11,8 @@ namespace ui_detail {
 // empty names back each time the window is made or shown. Elsewhere than X11 it does nothing.
 void KeepEmptyTitleEmpty(QWidget& window);
 
+// Sends what waits in the X11 connection's buffer to the display now, for a change that must
+// show before the thread blocks. Elsewhere than X11 it does nothing.
+void FlushX11() noexcept;
+
 }  // namespace ui_detail

@@ -1,6 +1,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProxyStyle>
+#include <QValidator>
+
+#include <algorithm>
 
 #include "cxTextEdit.h"
 #include "WindowLayer.h"
@@ -34,11 +37,33 @@ protected:
     }
 };
 
+// A single-line box takes a pasted text up to its first line break ("\n", or "\r\n"), as a
+// Windows edit box does. Every way text comes in (the keys, the menu, the middle button, a drop,
+// SetText) passes here with the cursor behind what came in; the text before held no line feed,
+// so the first one is in what came in, and the rest of that goes.
+class FirstLineOnly : public QValidator {
+public:
+    State validate(QString& input, int& position) const override {
+        const qsizetype lineFeed = input.indexOf(QLatin1Char('\n'));
+        if (lineFeed < 0) return Acceptable;
+        qsizetype cut = lineFeed;
+        if (cut > 0 && input.at(cut - 1) == QLatin1Char('\r')) --cut;
+        const qsizetype end = std::max<qsizetype>(position, lineFeed + 1);
+        input.remove(cut, end - cut);
+        position = static_cast<int>(cut);
+        return Acceptable;
+    }
+};
+
 struct EditImpl : TControl::Impl {
     EditImpl() : TControl::Impl(std::make_unique<TextEditWidget>()), style(std::make_unique<MaskStyle>()) {
         Edit().setStyle(style.get());
+        Edit().setValidator(&firstLineOnly);
     }
-    ~EditImpl() override { Edit().setStyle(nullptr); }
+    ~EditImpl() override {
+        Edit().setStyle(nullptr);
+        Edit().setValidator(nullptr);
+    }
 
     QLineEdit& Edit() const { return static_cast<QLineEdit&>(*widget); }
 
@@ -46,6 +71,7 @@ struct EditImpl : TControl::Impl {
     QSize PlacedSize(QSize scaled) const override { return {scaled.width(), widget->sizeHint().height()}; }
 
     std::unique_ptr<MaskStyle> style;
+    FirstLineOnly firstLineOnly;
 };
 
 EditImpl& EditOf(const TcxTextEdit& edit) { return static_cast<EditImpl&>(edit.Internal()); }

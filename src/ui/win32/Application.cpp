@@ -84,6 +84,19 @@ struct TApplication::Impl : ui_detail::BaseWindow<TApplication::Impl> {
                     if (wParam == SIZE_RESTORED && !main->Visible()) main->Show();
                 }
                 break;
+            case WM_QUERYENDSESSION:
+                // Agreed at once: a run in progress is finished when the session does end, and
+                // the block reason told Windows why the program would rather wait.
+                return TRUE;
+            case WM_ENDSESSION:
+                if (wParam) application.EndSession();
+                return 0;
+            case WM_SETCURSOR:
+                if (application.ShowsWaitCursor()) {
+                    SetCursor(ui_detail::WaitCursorHandle());
+                    return TRUE;
+                }
+                break;
             case WM_ACTIVATE:
                 // Activated through its task-bar entry: the main form takes over.
                 if (LOWORD(wParam) != WA_INACTIVE && application.MainForm() && application.MainForm()->Visible() &&
@@ -121,6 +134,7 @@ struct TApplication::Impl : ui_detail::BaseWindow<TApplication::Impl> {
     TApplication& application;
     ui_detail::WindowHandle window;
     bool running = false;
+    bool blockReasonSet = false;
 };
 
 void ui_detail::DispatchQueued(MSG& message) {
@@ -192,4 +206,55 @@ int TApplication::ShowNativeBox(const std::string& text, const std::string& capt
 
 void TApplication::DismissShownBoxes() noexcept {
     EnumThreadWindows(GetCurrentThreadId(), &PressOkOnBoxOf, reinterpret_cast<LPARAM>(impl_->window.get()));
+}
+
+namespace {
+
+// A function of user32 that older systems lack (before Vista, and Wine has some as stubs only):
+// looked up, not imported, so that the program starts without it.
+template <class Function>
+Function User32Function(const char* name) noexcept {
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
+}
+
+}  // namespace
+
+// Windows asks no program whether the session may end: it lists the programs that would rather
+// not be ended, with their reason, and lets the user wait, while the database is shut down.
+void TApplication::PendingWorkChanged() noexcept {
+    using Create = BOOL(WINAPI*)(HWND, LPCWSTR);
+    using Destroy = BOOL(WINAPI*)(HWND);
+    HWND window = impl_->window.get();
+    if (!window) return;
+    if (!pendingWork_.empty() && !impl_->blockReasonSet) {
+        if (const auto create = User32Function<Create>("ShutdownBlockReasonCreate")) {
+            try {
+                impl_->blockReasonSet = create(window, Widen(pendingWork_.front()->reason_).c_str()) != FALSE;
+            } catch (...) {
+                // Without the reason Windows asks the user all the same.
+            }
+        }
+    } else if (pendingWork_.empty() && impl_->blockReasonSet) {
+        if (const auto destroy = User32Function<Destroy>("ShutdownBlockReasonDestroy")) destroy(window);
+        impl_->blockReasonSet = false;
+    }
+}
+
+// Set at once: the thread is about to block in a call that takes no messages. While it does,
+// WM_SETCURSOR keeps it over the program's windows; afterwards the window under the pointer
+// picks its own again.
+void TApplication::WaitCursorChanged() noexcept {
+    if (ShowsWaitCursor()) {
+        SetCursor(ui_detail::WaitCursorHandle());
+        return;
+    }
+    POINT at{};
+    HWND under = GetCursorPos(&at) ? WindowFromPoint(at) : nullptr;
+    if (under && GetWindowThreadProcessId(under, nullptr) == GetCurrentThreadId()) {
+        const LRESULT hit = SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y));
+        SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(hit, WM_MOUSEMOVE));
+    } else {
+        SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
+    }
 }

@@ -109,6 +109,18 @@ void TForm::Impl::RestoreFocus() {
 LRESULT TForm::Impl::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CLOSE: form.Close(); return 0;
+        case WM_QUERYENDSESSION: return TRUE;
+        case WM_ENDSESSION:
+            // Sent to every top-level window of the program; the first one does the work.
+            if (wParam && form.Application()) form.Application()->EndSession();
+            return 0;
+        case WM_SETCURSOR:
+            // Over the form and its controls, which hand the message to it first.
+            if (form.Application() && form.Application()->ShowsWaitCursor()) {
+                SetCursor(ui_detail::WaitCursorHandle());
+                return TRUE;
+            }
+            break;
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE) {
                 HWND focused = GetFocus();

@@ -70,6 +70,9 @@ void RegisterWindowClass(const wchar_t* name, WNDPROC procedure);
 // their heights).
 HICON ProgramIcon(int widthMetric, int heightMetric) noexcept;
 
+// The system's wait cursor, shown over the program's windows while a call blocks.
+inline HCURSOR WaitCursorHandle() noexcept { return LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)); }
+
 // A control's window of system class `windowClass`, a child of `parent` with control id `id`,
 // without a size until the control is placed; null when Windows refuses it.
 HWND CreateChildWindow(DWORD extendedStyle, const wchar_t* windowClass, DWORD style, HWND parent, int id) noexcept;

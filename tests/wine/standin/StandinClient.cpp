@@ -29,6 +29,9 @@
 //   USUWANIE_STANDIN_FILE=T      the database's file name in the isc_info_db_id answer
 //                                (default "C:\Bazy\standin.fdb");
 //   USUWANIE_STANDIN_SITE=T      its site name (default "standin-host").
+//   USUWANIE_STANDIN_HOLD=NAME   the entry point that, once it has logged its line, blocks
+//   USUWANIE_STANDIN_GATE=FILE     until FILE exists (at most a minute), as a call to a slow
+//                                  server does.
 // Everything else succeeds: attachments, transactions, statements and service attachments
 // get distinct non-zero handles; isc_info_db_sql_dialect answers 3.
 #include <ibase.h>
@@ -105,6 +108,14 @@ bool Fails(const char* function) {
     return names.find(name) != std::string::npos;
 }
 
+void HoldIfTold(const char* function) {
+    if (Env("USUWANIE_STANDIN_HOLD") != function) return;
+    const std::string gate = Env("USUWANIE_STANDIN_GATE");
+    for (int polls = 0; polls < 3000 && ::GetFileAttributesA(gate.c_str()) == INVALID_FILE_ATTRIBUTES; ++polls) {
+        ::Sleep(20);
+    }
+}
+
 // Logs the call and gives its status: 0, or isc_login in `status` when told to fail.
 ISC_STATUS Call(ISC_STATUS* status, const char* function, const std::string& details = {}) {
     std::string line = function;
@@ -113,6 +124,7 @@ ISC_STATUS Call(ISC_STATUS* status, const char* function, const std::string& det
         line += details;
     }
     Log(line);
+    HoldIfTold(function);
     status[0] = isc_arg_gds;
     status[1] = 0;
     status[2] = isc_arg_end;

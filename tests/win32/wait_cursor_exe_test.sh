@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The real program under Wine while a client call blocks (the stand-in gds32.dll holds the
+# delete until a gate file exists): the pointer over the window, as the X server shows it
+# (XFixes), is another one than before START, so the wait cursor reached the display before the
+# call blocked; after the run it is as before. Usage:
+# wait_cursor_exe_test.sh STATE_DIR PROGRAM.exe GDS32.dll CURSOR_PROBE_SOURCE
+# shellcheck source-path=SCRIPTDIR
+set -u
+here=$(dirname "${BASH_SOURCE[0]}")
+state=$1 program=$2 client=$3 probe_source=$4
+caption='Usuwanie nieaktywnych użytkowników'
+
+# shellcheck source=../x11/x11-session.sh
+. "$here/../x11/x11-session.sh"
+# shellcheck source=../wine/wine-env.sh
+. "$here/../wine/wine-env.sh"
+# The probe is a program of this machine's own, not of the cross build: built here.
+command -v g++ >/dev/null || skip "g++ is not installed (scripts/lib.sh BUILD_PACKAGES)"
+probe=$work/x11_cursor_probe
+g++ -std=c++20 -o "$probe" "$probe_source" -lX11 -lXfixes 2>"$work/probe-build.log" \
+    || skip "cannot build the cursor probe: $(head -c 300 "$work/probe-build.log")"
+start_x11_session 1024x768x24
+wine_env_prepare "$state" || skip "Wine cannot be set up"
+trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
+"$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1
+wine_env_set_dpi 96
+"$WINE" reg add 'HKCU\SOFTWARE\TXL\ZN' /v Sciezka /d 'standin:C:\Bazy\firma.fdb' /f >/dev/null 2>&1 \
+    || fail "Sciezka not set"
+
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# Waits for a visible window of Wine's named exactly $1, larger than a pixel, and prints its id.
+wait_named() {
+    local id
+    for _ in $(seq 100); do
+        for id in $(xdotool search --onlyvisible --class usuwanie 2>/dev/null); do
+            [ "$(xdotool getwindowname "$id")" = "$1" ] || continue
+            [ "$(xwininfo -id "$id" | awk '/^  Width:/ {print $2}')" -gt 1 ] || continue
+            echo "$id"
+            return 0
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+app_dir=$work/app
+mkdir -p "$app_dir"
+cp "$program" "$app_dir/usuwanie.exe"
+cp "$client" "$app_dir/gds32.dll"
+log=$work/calls.log
+: >"$log"
+export USUWANIE_STANDIN_LOG USUWANIE_STANDIN_HOLD=isc_dsql_execute USUWANIE_STANDIN_GATE
+USUWANIE_STANDIN_LOG=$(windows_path "$log")
+USUWANIE_STANDIN_GATE=$(windows_path "$work/gate")
+
+(cd "$app_dir" && exec "$WINE" usuwanie.exe) >"$work/run.log" 2>&1 &
+app=$!
+if window=$(wait_named "$caption"); then
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    # On the form's own background, right of the label, above the password box.
+    xdotool mousemove --window "$window" 220 12
+    idle=''
+    for _ in $(seq 20); do
+        idle=$("$probe") && [ -n "$idle" ] && break
+        sleep 0.1
+    done
+    xdotool type --delay 30 'sekret'
+    xdotool key --delay 50 Tab Return
+    for _ in $(seq 100); do grep -q '^isc_dsql_execute' "$log" && break; sleep 0.1; done
+    if grep -q '^isc_dsql_execute' "$log"; then
+        waiting=$("$probe")
+        if [ -n "$waiting" ] && [ "$waiting" != "$idle" ]; then
+            pass "another pointer while the delete blocks ($idle before START, $waiting now)"
+        else
+            fail "the pointer while the delete blocks is the one before START ($idle)"
+        fi
+        touch "$work/gate"
+        if box=$(wait_named ""); then
+            xdotool windowactivate --sync "$box" key Return >/dev/null 2>&1
+            for _ in $(seq 50); do [ "$(grep -c '^isc_service_start' "$log")" -eq 2 ] && break; sleep 0.1; done
+            xdotool mousemove --window "$window" 221 12
+            after=''
+            for _ in $(seq 50); do
+                after=$("$probe")
+                [ "$after" = "$idle" ] && break
+                sleep 0.1
+            done
+            if [ "$after" = "$idle" ]; then
+                pass "the pointer is as before START once the run has ended"
+            else
+                fail "the pointer stays changed after the run ($after, before START $idle)"
+            fi
+        else
+            fail "no box after the delete was let through"
+        fi
+    else
+        fail "the delete never came; calls: $(tr '\n' ';' <"$log")"
+    fi
+    touch "$work/gate"
+    wmctrl -i -c "$window"
+    expect_exit_zero "$app" "closed after the run"
+else
+    fail "no window with the caption"
+    kill "$app" 2>/dev/null
+fi
+
+finish_checks

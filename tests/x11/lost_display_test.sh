@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# The real program on a virtual X display of the test's own, against the local Firebird server:
+# when the display goes away (its X server killed) while the success box shows, or during the
+# delete of 10^6 rows, Qt ends the process ("The X11 connection broke"), and the database is
+# still brought back online before the process ends.
+# Usage: lost_display_test.sh PROGRAM
+# shellcheck source-path=SCRIPTDIR
+program=$1
+caption='Usuwanie nieaktywnych użytkowników'
+
+# shellcheck source=x11-session.sh
+. "$(dirname "$0")/x11-session.sh"
+for tool in isql-fb fbstat fbsvcmgr; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/lib.sh BUILD_PACKAGES)"
+done
+
+# The SYSDBA password as the other server tests take it; never printed, never in an argument.
+root=$(cd "$(dirname "$0")/../.." && pwd)
+password=$("$root/scripts/sysdba-password") || skip "no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD or install /etc/firebird/3.0/SYSDBA.password"
+# shellcheck source=../../scripts/lib.sh
+. "$(dirname "$0")/../../scripts/lib.sh"
+server_answers || skip "no Firebird server answers on port $FIREBIRD_PORT of 127.0.0.1 or ::1"
+
+unset ISC_USER ISC_PASSWORD
+isql() { ISC_USER=SYSDBA ISC_PASSWORD=$password isql-fb -q -b -m "$@"; }
+attributes() { ISC_USER=SYSDBA ISC_PASSWORD=$password fbstat -h "$1" | sed -n 's/^[[:space:]]*Attributes[[:space:]]*//p'; }
+shut_down() { [[ $(attributes "$1") == *maintenance* || $(attributes "$1") == *shutdown* ]]; }
+bring_online() {
+    ISC_USER=SYSDBA ISC_PASSWORD=$password fbsvcmgr localhost:service_mgr action_properties dbname "$1" \
+        prp_db_online >/dev/null 2>&1
+}
+rows() { isql "localhost:$1" <<<"set heading off; select count(*) from WWW_USERS_LOGIN where $2;" | tr -d '[:space:]'; }
+
+databases=()
+drop_databases() {
+    local db pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    for db in "${databases[@]}"; do
+        bring_online "$db"
+        isql "localhost:$db" <<<'drop database;' >/dev/null 2>&1 || rm -f "$db"
+    done
+}
+trap 'drop_databases; cleanup' EXIT
+
+# A database of this test's own with $1 stale logins and two fresh ones, in $db.
+make_database() {
+    db="/var/lib/firebird/3.0/data/usuwanie_lost_display_$$_${#databases[@]}.fdb"
+    isql <<EOF >>"$work/isql.log" 2>&1 || { fail "could not make a test database"; return 1; }
+create database 'localhost:$db';
+$(cat "$root/tests/support/login-table.sql")
+set term ^;
+execute block as
+    declare i integer = 0;
+begin
+    while (i < $1) do begin
+        insert into WWW_USERS_LOGIN values ('stale', current_timestamp - 1);
+        i = i + 1;
+    end
+end^
+set term ;^
+insert into WWW_USERS_LOGIN values ('fresh-now', current_timestamp);
+insert into WWW_USERS_LOGIN values ('fresh-later', current_timestamp + 1);
+commit;
+EOF
+    databases+=("$db")
+}
+
+# A display of its own for one run: sets $xvfb, the X server to kill. The number that the
+# previous display wrote goes first, so that the new one's is read.
+start_display() {
+    local before=${#pids[@]}
+    rm -f "$work/display"
+    start_x11_session 1024x768x24
+    xvfb=${pids[$before]}
+}
+
+# Starts the program on database $1 and presses START; sets $app and $window.
+runs=0
+start_run() {
+    runs=$((runs + 1))
+    local config="$work/config-$runs"
+    mkdir -p "$config/TXL"
+    chmod 0700 "$config" "$config/TXL"
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"Sciezka"="localhost:%s"\r\n' \
+        "$1" >"$config/TXL/ZN.reg"
+    XDG_CONFIG_HOME=$config "$program" >"$work/program-$runs.log" 2>&1 &
+    app=$!
+    pids+=("$app")
+    window=$(wait_window "$caption") || { fail "no window with the caption: $(tr "\n" " " <"$work/program-$runs.log")"; kill "$app"; return 1; }
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    printf '%s' "$password" | xdotool type --file -
+    xdotool key Tab Return
+}
+
+# The program's visible windows other than its main window: its boxes.
+boxes() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window"; }
+
+# Kills the display's X server and checks how the program ended: the run's database $1 online,
+# its stale rows gone and the fresh ones kept. $2 says when.
+kill_display_and_check() {
+    kill "$xvfb"
+    wait_exit "$app"
+    if [ "$code" != timeout ]; then
+        pass "$2: the program ended with the display (exit code $code)"
+    else
+        fail "$2: the program still runs without its display"
+    fi
+    if grep -q 'X11 connection broke' "$work/program-$runs.log"; then
+        pass "$2: Qt saw the display go"
+    else
+        fail "$2: Qt did not report the lost display: $(tr '\n' ' ' <"$work/program-$runs.log")"
+    fi
+    if shut_down "$1"; then
+        fail "$2: the database stayed shut down ($(attributes "$1"))"
+    else
+        pass "$2: the database is online"
+    fi
+    local stale fresh
+    stale=$(rows "$1" "LOGIN = 'stale'")
+    fresh=$(rows "$1" "LOGIN starting with 'fresh'")
+    if [ "$stale" = 0 ] && [ "$fresh" = 2 ]; then
+        pass "$2: stale rows gone, fresh rows kept"
+    else
+        fail "$2: rows left: stale $stale, fresh $fresh"
+    fi
+}
+
+# --- The display goes while the success box shows.
+if make_database 2; then
+    start_display
+    if start_run "$db"; then
+        box=''
+        for _ in $(seq 200); do
+            box=$(boxes | head -1)
+            [ -n "$box" ] && break
+            sleep 0.1
+        done
+        if [ -n "$box" ]; then
+            if shut_down "$db"; then
+                pass "shut down while the success box shows"
+            else
+                fail "not shut down while the box shows: the box is not the success box ($(attributes "$db"))"
+            fi
+            kill_display_and_check "$db" "display gone under the success box"
+        else
+            fail "no box after START"
+        fi
+    fi
+fi
+
+# --- The display goes during the delete of 10^6 rows: while the database is shut down and
+# before the box, which the process never gets to show.
+if make_database 1000000; then
+    start_display
+    if start_run "$db"; then
+        for _ in $(seq 300); do shut_down "$db" && break; sleep 0.05; done
+        if shut_down "$db"; then
+            if [ -z "$(boxes)" ]; then
+                pass "shut down and no box yet: the delete runs"
+            else
+                fail "the box showed before the display went"
+            fi
+            kill_display_and_check "$db" "display gone during the delete"
+        else
+            fail "the database was never shut down ($(attributes "$db"))"
+        fi
+    fi
+fi
+
+finish_checks

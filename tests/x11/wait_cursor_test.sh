@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The real program on a virtual X display, against the local Firebird server through a relay
+# that holds the run's first connection: while the client call blocks, the pointer over the
+# window shows the wait cursor, read from the X server (XFixes), so it reached the display before
+# the call blocked; once the run has ended the pointer is as before START.
+# Usage: wait_cursor_test.sh PROGRAM CURSOR_PROBE
+# shellcheck source-path=SCRIPTDIR
+program=$1
+probe=$2
+caption='Usuwanie nieaktywnych użytkowników'
+
+# shellcheck source=x11-session.sh
+. "$(dirname "$0")/x11-session.sh"
+for tool in isql-fb fbstat fbsvcmgr python3; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/lib.sh BUILD_PACKAGES, TEST_PACKAGES)"
+done
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+password=$("$root/scripts/sysdba-password") || skip "no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD or install /etc/firebird/3.0/SYSDBA.password"
+# shellcheck source=../../scripts/lib.sh
+. "$(dirname "$0")/../../scripts/lib.sh"
+server_answers || skip "no Firebird server answers on port $FIREBIRD_PORT of 127.0.0.1 or ::1"
+
+unset ISC_USER ISC_PASSWORD
+isql() { ISC_USER=SYSDBA ISC_PASSWORD=$password isql-fb -q -b -m "$@"; }
+attributes() { ISC_USER=SYSDBA ISC_PASSWORD=$password fbstat -h "$1" | sed -n 's/^[[:space:]]*Attributes[[:space:]]*//p'; }
+shut_down() { [[ $(attributes "$1") == *maintenance* || $(attributes "$1") == *shutdown* ]]; }
+
+db="/var/lib/firebird/3.0/data/usuwanie_wait_cursor_$$.fdb"
+drop_database() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    ISC_USER=SYSDBA ISC_PASSWORD=$password fbsvcmgr localhost:service_mgr action_properties dbname "$db" \
+        prp_db_online >/dev/null 2>&1
+    isql "localhost:$db" <<<'drop database;' >/dev/null 2>&1 || rm -f "$db"
+}
+trap 'drop_database; cleanup' EXIT
+isql <<SQL >"$work/isql.log" 2>&1 || { cat "$work/isql.log" >&2; fail "could not make a test database"; finish_checks; }
+create database 'localhost:$db';
+$(cat "$root/tests/support/login-table.sql")
+insert into WWW_USERS_LOGIN values ('stale', current_timestamp - 1);
+commit;
+SQL
+
+start_x11_session 1024x768x24
+python3 "$(dirname "$0")/held_relay.py" "$work/relay.port" "$work/relay.log" "$work/relay.open" &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$work/relay.port" ] && break; sleep 0.1; done
+[ -s "$work/relay.port" ] || { fail "the relay did not start"; finish_checks; }
+
+mkdir -p "$work/config/TXL"
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"Sciezka"="127.0.0.1/%s:%s"\r\n' \
+    "$(cat "$work/relay.port")" "$db" >"$work/config/TXL/ZN.reg"
+XDG_CONFIG_HOME=$work/config "$program" >"$work/program.log" 2>&1 &
+app=$!
+pids+=("$app")
+window=$(wait_window "$caption") || { fail "no window with the caption: $(tr '\n' ' ' <"$work/program.log")"; finish_checks; }
+xdotool windowactivate --sync "$window" >/dev/null 2>&1
+# On the form's own background, right of the label, above the password box.
+xdotool mousemove --window "$window" 220 12
+sleep 0.3
+idle=$("$probe") || { fail "cannot read the pointer"; finish_checks; }
+printf '%s' "$password" | xdotool type --file -
+xdotool key Tab Return
+for _ in $(seq 100); do [ -s "$work/relay.log" ] && break; sleep 0.1; done
+if [ -s "$work/relay.log" ]; then
+    # The call blocks until the gate opens, and the pointer does not move: what shows now was
+    # sent before the call.
+    waiting=$("$probe")
+    if [ "$waiting" != "$idle" ]; then
+        pass "another pointer while the call blocks ($idle before START, $waiting now)"
+    else
+        fail "the pointer while the call blocks is the one before START ($idle)"
+    fi
+    # Named as the cursor theme names it, or the X server's own watch, which has no name (Qt
+    # takes that one when it has not read the desktop's cursor theme yet).
+    case ${waiting%% *} in
+        wait | watch | -) pass "the pointer's name fits the wait cursor (${waiting%% *})" ;;
+        *) fail "the pointer is named ${waiting%% *}, not the wait cursor" ;;
+    esac
+    touch "$work/relay.open"
+    box=''
+    for _ in $(seq 200); do
+        box=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window" | head -1)
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    if [ -n "$box" ]; then
+        xdotool windowactivate --sync "$box" key Return >/dev/null 2>&1
+        for _ in $(seq 100); do shut_down "$db" || break; sleep 0.1; done
+        if shut_down "$db"; then fail "the database stays shut down after the box"; else pass "the run ended"; fi
+        xdotool mousemove --window "$window" 220 12
+        after=''
+        for _ in $(seq 50); do
+            after=$("$probe")
+            [ "$after" = "$idle" ] && break
+            sleep 0.1
+        done
+        if [ "$after" = "$idle" ]; then
+            pass "the pointer is as before START once the run has ended"
+        else
+            fail "the pointer stays changed after the run ($after, before START $idle)"
+        fi
+    else
+        fail "no box after the call was let through"
+    fi
+else
+    fail "the program never connected through the relay"
+fi
+kill "$app" 2>/dev/null
+
+[ "$failures" = 0 ] || cat "$work/program.log" >&2
+finish_checks
