@@ -1,5 +1,6 @@
 # Shared helpers of the project's scripts: package installation and the Firebird server.
-# Sourced, not run.
+# Sourced, not run: the paths and package lists below are for the scripts that source it.
+# shellcheck shell=bash disable=SC2034
 
 FIREBIRD_PORT=3050
 FIREBIRD_PASSWORD_FILE=/etc/firebird/3.0/SYSDBA.password
@@ -31,14 +32,22 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev libxcb1-dev libgtest-dev libgmock-dev
     fonts-wine fonts-liberation2 fonts-dejavu-core)
 TEST_PACKAGES=(xvfb xauth x11-utils x11-xserver-utils x11-apps xdotool imagemagick util-linux openbox wmctrl
-    x11-xkb-utils desktop-file-utils python3)
+    x11-xkb-utils desktop-file-utils python3 shellcheck)
 # The Windows programs: cross compilers, and Wine with a Polish locale for their tests.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     g++-mingw-w64-i686-posix binutils-mingw-w64-i686
     wine wine64 fonts-wine locales python3)
 BENCH_PACKAGES=(gnuplot-nox time python3)
+# The packages of scripts/package.sh: the Debian package's tools (CPack's DEB generator reads the
+# dependencies with dpkg-shlibdeps), the Windows download's zip and installer, and their checks.
+PACKAGE_PACKAGES=(dpkg-dev lintian zip unzip nsis)
 # The asan preset and the fuzz targets: clang with its sanitizer and libFuzzer run-times.
 SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev)
+
+# The project's one version number, from CMakeLists.txt's project(... VERSION ...).
+project_version() {
+    sed -n 's/^project(usuwanie VERSION \([0-9][0-9.]*\) .*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt"
+}
 
 # A server told to listen on "localhost" (Debian's firebird.conf) listens on 127.0.0.1, or on ::1
 # alone where /etc/hosts names ::1 localhost first.
@@ -58,8 +67,7 @@ ensure_firebird_running() {
     as_root install -d -o firebird -g firebird -m 0770 /run/firebird3.0
     as_root runuser -u firebird -- /usr/sbin/fbguard -daemon -forever </dev/null >/dev/null 2>&1 \
         || die "fbguard did not start"
-    local i
-    for i in $(seq 1 100); do
+    for _ in $(seq 1 100); do
         server_answers && return 0
         sleep 0.1
     done
