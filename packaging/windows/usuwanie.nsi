@@ -121,7 +121,19 @@ FunctionEnd
 Section "Uninstall"
   Delete "$SMPROGRAMS\${CAPTION}.lnk"
   Delete "$INSTDIR\usuwanie.exe"
+  ; This runs from a copy of the uninstaller in the temporary folder, started by the one in
+  ; $INSTDIR, which may not have ended yet: give it up to 5 s, then leave the rest to the next
+  ; start of Windows.
+  StrCpy $0 0
+  retry_uninstaller:
   Delete "$INSTDIR\${UNINSTALLER}"
-  RMDir "$INSTDIR"
+  ${If} ${FileExists} "$INSTDIR\${UNINSTALLER}"
+  ${AndIf} $0 < 25
+    IntOp $0 $0 + 1
+    Sleep 200
+    Goto retry_uninstaller
+  ${EndIf}
+  Delete /REBOOTOK "$INSTDIR\${UNINSTALLER}"
+  RMDir /REBOOTOK "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd
