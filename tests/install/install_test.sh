@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build into a folder of its own (DESTDIR) and checks what a desktop needs to offer
 # the program in its menu. Usage: install_test.sh BUILD_DIR ICON_SOURCE
+# shellcheck disable=SC2015 # pass always succeeds: "check && pass || fail" is an if-else
 . "$(dirname "$0")/../support/shell-test.sh"
 build=$1
 icon_source=$2
@@ -58,7 +59,8 @@ if [ -f "$manual" ]; then
     for section in NAME SYNOPSIS DESCRIPTION FILES "EXIT STATUS" SIGNALS; do
         grep -qx "$section" <<<"$text" && pass "manual page: $section" || fail "manual page: no section $section"
     done
-    grep -qF "“$caption”" <<<"$text" && pass "manual page: names the window" || fail "manual page: no “$caption”"
+    quoted=$(printf '\342\200\234%s\342\200\235' "$caption")  # man's quotes around the caption (UTF-8)
+    grep -qF "$quoted" <<<"$text" && pass "manual page: names the window" || fail "manual page: no $quoted"
     grep -qF 'HKEY_CURRENT_USER\SOFTWARE\TXL\ZN' <<<"$text" && pass "manual page: the settings key" \
         || fail "manual page: no settings key"
 fi
