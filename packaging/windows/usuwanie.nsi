@@ -73,7 +73,7 @@ Function .onInit
     ${Else}
       StrCpy $2 "Nie znaleziono biblioteki klienta Firebirda gds32.dll."
     ${EndIf}
-    MessageBox MB_YESNO|MB_ICONQUESTION "$2$\r$\n$\r$\nZainstalować program 64-bitowy?$\r$\n(Tak: dla 64-bitowego klienta Firebirda, Nie: program 32-bitowy dla 32-bitowego klienta.)" /SD IDYES IDYES sixty_four
+    MessageBox MB_YESNO|MB_ICONQUESTION "$2$\r$\n$\r$\nZainstalować program 64-bitowy, dla 64-bitowego klienta Firebirda?$\r$\nW przeciwnym razie zostanie zainstalowany program 32-bitowy, dla klienta 32-bitowego." /SD IDYES IDYES sixty_four
     StrCpy $Bits 32
     Goto chosen
     sixty_four:

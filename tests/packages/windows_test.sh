@@ -9,6 +9,7 @@
 # shellcheck disable=SC2015 # pass always succeeds: "check && pass || fail" is an if-else
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../window/x11-session.sh"
+. "$here/../window/x11-boxes.sh"
 . "$here/../windows/wine-env.sh"
 . "$here/../../scripts/lib.sh"
 dist=$(cd "$1" && pwd)
@@ -119,10 +120,41 @@ cases=(
     "32 only: x86"
     "none: x64"
     "both: x64"
+    "none, asked, answered no: x86"
 )
+
+# Runs the installer as a user does, answers its question with No (the 32-bit program) and
+# closes it when it is done.
+install_answering_no() {
+    local installer box
+    "$WINE" "$(windows_path "$setup")" >/dev/null 2>&1 &
+    installer=$!
+    # The question comes before the installer's own window, under the same title.
+    if ! box=$(wait_window "Instalator $caption"); then
+        fail "$what: the installer asks nothing"
+        kill "$installer" 2>/dev/null
+        return
+    fi
+    import -window root "$artifacts/installer-question.png" 2>/dev/null
+    xdotool windowactivate --sync "$box" key Tab Return
+    wait_gone "$box" || fail "$what: the question stays after No"
+    # Its last page: Close is the default button once the Start-menu entry is made.
+    for _ in $(seq 300); do
+        [ -f "$drive/$shortcut" ] && break
+        sleep 0.1
+    done
+    for _ in $(seq 20); do
+        kill -0 "$installer" 2>/dev/null || break
+        xdotool key Return
+        sleep 0.5
+    done
+    expect_exit_zero "$installer" "$what: the installer, closed"
+}
 started=""
 for case in "${cases[@]}"; do
     clients=${case%%:*} arch=${case##*: }
+    what="client $clients"
+    clients=${clients%%,*}
     rm -f "$system64/gds32.dll" "$system32/gds32.dll"
     case $clients in
         "64 only") cp "$standin64" "$system64/gds32.dll" ;;
@@ -130,16 +162,19 @@ for case in "${cases[@]}"; do
         both) cp "$standin64" "$system64/gds32.dll"
               if [ -n "$standin32" ]; then cp "$standin32" "$system32/gds32.dll"; else cp "$standin64" "$system32/gds32.dll"; fi ;;
     esac
-    what="client $clients"
     if [ "$arch" = x64 ]; then
         folder="Program Files/usuwanie" other="Program Files (x86)/usuwanie" key="HKEY_LOCAL_MACHINE\\Software\\$uninstall_key"
     else
         folder="Program Files (x86)/usuwanie" other="Program Files/usuwanie" key="HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\$uninstall_key"
     fi
     snapshot before
-    "$WINE" "$(windows_path "$setup")" /S
-    code=$?
-    [ "$code" = 0 ] && pass "$what: the silent installer ends with 0" || fail "$what: the installer ended with $code"
+    if [[ $what == *asked* ]]; then
+        install_answering_no
+    else
+        "$WINE" "$(windows_path "$setup")" /S
+        code=$?
+        [ "$code" = 0 ] && pass "$what: the silent installer ends with 0" || fail "$what: the installer ended with $code"
+    fi
 
     installed=$drive/$folder/usuwanie.exe
     cmp -s "$installed" "$work/zip/$arch/usuwanie.exe" && pass "$what: C:\\${folder//\//\\}\\usuwanie.exe is the $arch program" \
