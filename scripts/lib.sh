@@ -49,8 +49,16 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     g++-mingw-w64-i686-posix binutils-mingw-w64-i686
     wine wine64 wine32:i386 fonts-wine locales python3)
 BENCH_PACKAGES=(gnuplot-nox time python3)
+# The packages of scripts/package.sh: the Debian package's tools (CPack's DEB generator reads the
+# dependencies with dpkg-shlibdeps), the Windows download's zip and installer, and their checks.
+PACKAGE_PACKAGES=(dpkg-dev lintian zip unzip nsis)
 # The asan preset and the fuzz targets: clang with its sanitizer and libFuzzer run-times.
 SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev)
+
+# The project's one version number, from CMakeLists.txt's project(... VERSION ...).
+project_version() {
+    sed -n 's/^project(usuwanie VERSION \([0-9][0-9.]*\) .*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt"
+}
 
 # A server told to listen on "localhost" (Debian's firebird.conf) listens on 127.0.0.1, or on ::1
 # alone where /etc/hosts names ::1 localhost first.

@@ -49,6 +49,15 @@ cmake --build --preset windows-x86
 ctest --preset windows-x86 -j "$(nproc)"
 scripts/check-test-names.sh build/windows-x86
 
+log "packages: the Debian package, the Windows download and installer, and their tests"
+scripts/package.sh
+# A shell test's exit code 77 is a skip, which it has reported (with CI=true it fails instead).
+shell_test() { "$@" || [ $? = 77 ]; }
+shell_test tests/packages/deb_test.sh dist build/package/artifacts
+standin32=build/windows-x86/tests/wine/standin/gds32.dll
+shell_test tests/packages/windows_test.sh dist build/windows/artifacts/packages \
+    build/windows/tests/wine/standin/gds32.dll "$([ -f "$standin32" ] && echo "$standin32")"
+
 if [ -x bench/run ]; then
     log "benchmark smoke run"
     bench/run --quick
