@@ -15,6 +15,7 @@
 #include "IBErrors.h"
 #include "ParameterBlock.h"
 #include "PlatformNames.h"
+#include "SecureWipe.h"
 
 static_assert(isc_action_svc_properties == 0x08);
 static_assert(isc_spb_dbname == 0x6A);
@@ -41,7 +42,6 @@ TIBCustomService::TIBCustomService(TComponent* owner)
     params_.OnChanging = [this] {
         if (Active()) throw EIBClientError(ibceServiceActive);
     };
-    params_.OnChange = [this] { paramsChanged_ = true; };
 }
 
 TIBCustomService::~TIBCustomService() {
@@ -86,16 +86,15 @@ std::string TIBCustomService::ServiceManagerName() const {
 void TIBCustomService::DoAttach() {
     // There is no login dialog to ask for credentials: the attach is cancelled.
     if (loginPrompt_) throw EIBClientError(ibceOperationCancelled);
-    if (paramsChanged_) {
-        spb_ = BuildServiceParameterBlock(ToClientLines(params_));
-        paramsChanged_ = false;
-    }
+    // Built for this attach alone and wiped right after it: the block holds the password.
+    std::string spb = BuildServiceParameterBlock(ToClientLines(params_));
+    const platform::WipeOnExit wipeBlock(spb);
     const std::string name = ToClientText(ServiceManagerName(), "service manager name");
     if (name.size() > kMaxServiceLength) throw EIBClientError(ibceTextTooLong, "service manager name");
 
     ISC_STATUS_ARRAY status{};
     api_.isc_service_attach(status, static_cast<unsigned short>(name.size()), name.data(), &handle_,
-                            static_cast<unsigned short>(spb_.size()), spb_.data());
+                            static_cast<unsigned short>(spb.size()), spb.data());
     CheckStatusClearing(api_, status, handle_);
 }
 

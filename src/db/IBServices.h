@@ -57,8 +57,6 @@ private:
     std::string serverName_;
     TProtocol protocol_ = Local;
     TStringList params_;
-    bool paramsChanged_ = true;
-    std::string spb_;
     bool loginPrompt_ = true;
     TTraceFlags traceFlags_ = 0;
 };

@@ -58,46 +58,49 @@ std::string Utf16Le(std::string_view utf8) {
 
 const std::string kUtf16Bom = "\xFF\xFE";
 
+// The key line that the values follow.
+const std::string kKeyLine = std::string("[") + kKey + "]\n";
+
 const WellFormed kWellFormed[] = {
     {"StringWithEscapesAndCrLf",
      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"
      "\"Sciezka\"=\"C:\\\\Bazy\\\\\\\"ZN\\\".fdb\"\r\n",
      {{"Sciezka", REG_SZ, "C:\\Bazy\\\"ZN\".fdb"}}},
-    {"Utf8TextAndName", "\"Ścieżka\"=\"zażółć\"\n", {{"Ścieżka", REG_SZ, "zażółć"}}},
+    {"Utf8TextAndName", kKeyLine + "\"Ścieżka\"=\"zażółć\"\n", {{"Ścieżka", REG_SZ, "zażółć"}}},
     {"ExpandStringIsUtf16UnderVersion5",
-     "Windows Registry Editor Version 5.00\n"
+     "Windows Registry Editor Version 5.00\n" + kKeyLine +
      "\"Sciezka\"=hex(2):25,00,44,00,25,00,42,01,3d,d8,00,de,00,00\n",
      {{"Sciezka", REG_EXPAND_SZ, "%D%\xC5\x82\xF0\x9F\x98\x80" + Bytes({0})}}},
-    {"ExpandStringIsUtf16WithoutHeader", "\"Sciezka\"=hex(2):41,00,42,00,00,00\n",
+    {"ExpandStringIsUtf16WithoutHeader", kKeyLine + "\"Sciezka\"=hex(2):41,00,42,00,00,00\n",
      {{"Sciezka", REG_EXPAND_SZ, Bytes({'A', 'B', 0})}}},
-    {"ExpandStringIsNarrowUnderRegedit4", "REGEDIT4\n\"Sciezka\"=hex(2):41,42,00\n",
+    {"ExpandStringIsNarrowUnderRegedit4", "REGEDIT4\n" + kKeyLine + "\"Sciezka\"=hex(2):41,42,00\n",
      {{"Sciezka", REG_EXPAND_SZ, Bytes({'A', 'B', 0})}}},
-    {"StringAsHexList", "\"S\"=hex(1):78,00\n", {{"S", REG_SZ, "x"}}},
-    {"Dwords", "\"N\"=dword:0000002a\n\"M\"=DWORD:FFFFFFFE\n\"One\"=dword:1\n",
+    {"StringAsHexList", kKeyLine + "\"S\"=hex(1):78,00\n", {{"S", REG_SZ, "x"}}},
+    {"Dwords", kKeyLine + "\"N\"=dword:0000002a\n\"M\"=DWORD:FFFFFFFE\n\"One\"=dword:1\n",
      {{"N", REG_DWORD, Bytes({0x2a, 0, 0, 0})},
       {"M", REG_DWORD, Bytes({0xfe, 0xff, 0xff, 0xff})},
       {"One", REG_DWORD, Bytes({1, 0, 0, 0})}}},
     {"OtherTypesKeepTheirBytes",
-     "\"Bin\"=hex:01,ff, 7f\n\"Multi\"=hex(7):41,00,00,00,00,00\n\"Q\"=hex(b):2a,00,00,00,00,00,00,00\n"
+     kKeyLine + "\"Bin\"=hex:01,ff, 7f\n\"Multi\"=hex(7):41,00,00,00,00,00\n\"Q\"=hex(b):2a,00,00,00,00,00,00,00\n"
      "\"Empty\"=hex:\n",
      {{"Bin", REG_BINARY, Bytes({1, 0xff, 0x7f})},
       {"Multi", REG_MULTI_SZ, Bytes({0x41, 0, 0, 0, 0, 0})},
       {"Q", REG_QWORD, Bytes({0x2a, 0, 0, 0, 0, 0, 0, 0})},
       {"Empty", REG_BINARY, ""}}},
-    {"DefaultValueAndEmptyStrings", "@=\"domyślna\"\n\"A\"=\"\"\n\"B\"=hex(2):\n",
+    {"DefaultValueAndEmptyStrings", kKeyLine + "@=\"domyślna\"\n\"A\"=\"\"\n\"B\"=hex(2):\n",
      {{"", REG_SZ, "domyślna"}, {"A", REG_SZ, ""}, {"B", REG_EXPAND_SZ, ""}}},
     {"CommentsAndBlankLines",
-     "REGEDIT4\n; \"Hidden\"=\"x\"\n   \n\t; indented comment \\\n\"Seen\"=\"y\"  \n;\n",
+     "REGEDIT4\n; \"Hidden\"=\"x\"\n   \n" + kKeyLine + "\t; indented comment \\\n\"Seen\"=\"y\"  \n;\n",
      {{"Seen", REG_SZ, "y"}}},
     {"ContinuedHexList",
-     "Windows Registry Editor Version 5.00\n"
+     "Windows Registry Editor Version 5.00\n" + kKeyLine +
      "\"Sciezka\"=hex(2):6c,00,6f,00,\\\n  63,00,61,00,\\\n\t6c,00,00,00\n\"After\"=\"z\"\n",
      {{"Sciezka", REG_EXPAND_SZ, "local" + Bytes({0})}, {"After", REG_SZ, "z"}}},
     {"KeyLineInAnyCaseAndRepeated",
      "\xEF\xBB\xBFWindows Registry Editor Version 5.00\n[hkey_current_user\\software\\txl\\zn]\n"
      "\"A\"=\"1\"\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\n\"B\"=\"2\"\n",
      {{"A", REG_SZ, "1"}, {"B", REG_SZ, "2"}}},
-    {"BlanksAroundEquals", "\"A\" = \"1\"\n@\t=dword:2\n", {{"A", REG_SZ, "1"}, {"", REG_DWORD, Bytes({2, 0, 0, 0})}}},
+    {"BlanksAroundEquals", kKeyLine + "\"A\" = \"1\"\n@\t=dword:2\n", {{"A", REG_SZ, "1"}, {"", REG_DWORD, Bytes({2, 0, 0, 0})}}},
     {"EmptyFile", "", {}},
     {"HeaderOnly", "REGEDIT4", {}},
     {"Utf16LeAsRegeditExportsIt",
@@ -105,8 +108,12 @@ const WellFormed kWellFormed[] = {
                          "\"Sciezka\"=\"localhost:/dane/zażółć\xF0\x9F\x98\x80.fdb\"\r\n"
                          "\"Inna\"=hex(2):41,00,00,00\r\n\r\n"),
      {{"Sciezka", REG_SZ, "localhost:/dane/zażółć\xF0\x9F\x98\x80.fdb"}, {"Inna", REG_EXPAND_SZ, Bytes({'A', 0})}}},
-    {"Utf16LeWithoutLineEnds", kUtf16Bom + Utf16Le("\"A\"=\"1\""), {{"A", REG_SZ, "1"}}},
+    {"Utf16LeWithoutLineEnds", kUtf16Bom + Utf16Le(kKeyLine + "\"A\"=\"1\""), {{"A", REG_SZ, "1"}}},
     {"Utf16LeByteOrderMarkOnly", kUtf16Bom, {}},
+    // The header line may be left out; the key line may not.
+    {"KeyLineWithoutHeader", kKeyLine + "\"Sciezka\"=\"localhost:/x.fdb\"\n", {{"Sciezka", REG_SZ, "localhost:/x.fdb"}}},
+    {"CommentsBeforeTheKeyLine", "; ustawienia\n\n" + kKeyLine + "\"Sciezka\"=\"y\"\n", {{"Sciezka", REG_SZ, "y"}}},
+    {"KeyLineOnly", kKeyLine, {}},
 };
 
 class RegFileWellFormed : public ::testing::TestWithParam<WellFormed> {};
@@ -134,33 +141,33 @@ struct Malformed {
 };
 
 const Malformed kMalformed[] = {
-    {"UnknownLine", "\"A\"=\"x\"\nSciezka=x\n", 2, "neither"},
+    {"UnknownLine", kKeyLine + "\"A\"=\"x\"\nSciezka=x\n", 3, "neither"},
     {"OtherKey", "REGEDIT4\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN\\Sub]\n", 2, "names [HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN\\Sub]"},
     {"OtherRoot", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\TXL\\ZN]\n", 1, "names"},
     {"KeyLineUnclosed", "\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN\n", 2, "]"},
-    {"NoEquals", "\"A\" \"x\"\n", 1, "'=' expected"},
-    {"UnclosedName", "\"A=\"x\"\n", 1, "'=' expected"},
-    {"UnclosedText", "\"A\"=\"x\n", 1, "closing quote"},
-    {"SingleBackslash", "\"Sciezka\"=\"C:\\Bazy\\zn.fdb\"\n", 1, "backslash"},
-    {"TextAfterString", "\"A\"=\"x\" y\n", 1, "after the closing quote"},
-    {"DwordTooLong", "\"A\"=dword:123456789\n", 1, "dword"},
-    {"DwordNotHex", "\"A\"=dword:12g4\n", 1, "dword"},
-    {"DwordEmpty", "\"A\"=dword:\n", 1, "dword"},
-    {"BadByte", "\"A\"=hex:01,zz\n", 1, "'zz'"},
-    {"ByteTooLong", "\"A\"=hex:123\n", 1, "'123'"},
-    {"EmptyByte", "\"A\"=hex:01,,02\n", 1, "''"},
-    {"TrailingComma", "\"A\"=hex:01,\n", 1, "''"},
-    {"BadHexType", "\"A\"=hex(zz):00\n", 1, "hex("},
-    {"NoColonAfterHex", "\"A\"=hex(2)00\n", 1, "':'"},
-    {"UnknownData", "\"A\"=qword:1\n", 1, "unknown kind"},
-    {"Deletion", "\"A\"=-\n", 1, "deletion"},
-    {"OddUtf16", "\"A\"=hex(2):41,00,42\n", 1, "UTF-16LE"},
-    {"LoneSurrogate", "\"A\"=hex(2):3d,d8,41,00\n", 1, "UTF-16LE"},
-    {"ContinuesPastTheEnd", "REGEDIT4\n\"A\"=hex:01,\\\n", 2, "past the end"},
-    {"CountsContinuedLines", "REGEDIT4\n\"A\"=hex:01,\\\n  02\n\"B\"=bogus\n", 4, "unknown kind"},
-    {"FaultInContinuationNamesTheEntry", "REGEDIT4\n\"A\"=hex:01,\\\n  0x\n", 2, "'0x'"},
-    {"SameNameInOtherCase", "\n\"Sciezka\"=\"a\"\n\"SCIEZKA\"=\"b\"\n", 3, "already given on line 2"},
-    {"DefaultValueTwice", "@=\"a\"\n\"\"=\"b\"\n", 2, "@ was already given on line 1"},
+    {"NoEquals", kKeyLine + "\"A\" \"x\"\n", 2, "'=' expected"},
+    {"UnclosedName", kKeyLine + "\"A=\"x\"\n", 2, "'=' expected"},
+    {"UnclosedText", kKeyLine + "\"A\"=\"x\n", 2, "closing quote"},
+    {"SingleBackslash", kKeyLine + "\"Sciezka\"=\"C:\\Bazy\\zn.fdb\"\n", 2, "backslash"},
+    {"TextAfterString", kKeyLine + "\"A\"=\"x\" y\n", 2, "after the closing quote"},
+    {"DwordTooLong", kKeyLine + "\"A\"=dword:123456789\n", 2, "dword"},
+    {"DwordNotHex", kKeyLine + "\"A\"=dword:12g4\n", 2, "dword"},
+    {"DwordEmpty", kKeyLine + "\"A\"=dword:\n", 2, "dword"},
+    {"BadByte", kKeyLine + "\"A\"=hex:01,zz\n", 2, "'zz'"},
+    {"ByteTooLong", kKeyLine + "\"A\"=hex:123\n", 2, "'123'"},
+    {"EmptyByte", kKeyLine + "\"A\"=hex:01,,02\n", 2, "''"},
+    {"TrailingComma", kKeyLine + "\"A\"=hex:01,\n", 2, "''"},
+    {"BadHexType", kKeyLine + "\"A\"=hex(zz):00\n", 2, "hex("},
+    {"NoColonAfterHex", kKeyLine + "\"A\"=hex(2)00\n", 2, "':'"},
+    {"UnknownData", kKeyLine + "\"A\"=qword:1\n", 2, "unknown kind"},
+    {"Deletion", kKeyLine + "\"A\"=-\n", 2, "deletion"},
+    {"OddUtf16", kKeyLine + "\"A\"=hex(2):41,00,42\n", 2, "UTF-16LE"},
+    {"LoneSurrogate", kKeyLine + "\"A\"=hex(2):3d,d8,41,00\n", 2, "UTF-16LE"},
+    {"ContinuesPastTheEnd", "REGEDIT4\n" + kKeyLine + "\"A\"=hex:01,\\\n", 3, "past the end"},
+    {"CountsContinuedLines", "REGEDIT4\n" + kKeyLine + "\"A\"=hex:01,\\\n  02\n\"B\"=bogus\n", 5, "unknown kind"},
+    {"FaultInContinuationNamesTheEntry", "REGEDIT4\n" + kKeyLine + "\"A\"=hex:01,\\\n  0x\n", 3, "'0x'"},
+    {"SameNameInOtherCase", kKeyLine + "\"Sciezka\"=\"a\"\n\"SCIEZKA\"=\"b\"\n", 3, "already given on line 2"},
+    {"DefaultValueTwice", kKeyLine + "@=\"a\"\n\"\"=\"b\"\n", 3, "@ was already given on line 2"},
     {"HeaderNotFirst", "\nREGEDIT4\n", 2, "first line"},
     {"BigEndianUtf16File", "\xFE\xFF\0W\0i", 1, "big-endian UTF-16"},
     {"Utf16LeFileOfOddLength", kUtf16Bom + Utf16Le("REGEDIT4\r\n\"A\"=\"1\"\r\n") + "A", 3, "middle of a character"},
@@ -169,9 +176,15 @@ const Malformed kMalformed[] = {
     {"Utf16LeFileWithLoneLowSurrogate", kUtf16Bom + Utf16Le("\n\n\"A\"=\"") + Bytes({0x00, 0xdc}) + Utf16Le("\"\n"), 3,
      "lone surrogate"},
     {"Utf16LeFileEndingInHighSurrogate", kUtf16Bom + Utf16Le("\"A\"=\"x") + "\x3d\xd8", 1, "lone surrogate"},
-    {"Utf16LeFileFaultNamesItsLine", kUtf16Bom + Utf16Le("REGEDIT4\r\n\r\n\"A\"=dword:xyz\r\n"), 3, "dword"},
-    {"InvalidUtf8", "REGEDIT4\n\"A\"=\"1\"\n\"B\"=\"\xC5\"\n", 3, "UTF-8"},
+    {"Utf16LeFileFaultNamesItsLine", kUtf16Bom + Utf16Le("REGEDIT4\r\n" + kKeyLine + "\"A\"=dword:xyz\r\n"), 3, "dword"},
+    {"InvalidUtf8", "REGEDIT4\n" + kKeyLine + "\"A\"=\"1\"\n\"B\"=\"\xC5\"\n", 4, "UTF-8"},
     {"OverlongUtf8", "\"B\"=\"\xC0\xAF\"\n", 1, "UTF-8"},
+    // A value line before any key line belongs to no key: it is not taken for Sciezka.
+    {"ValueWithoutAKeyLine", "\"Sciezka\"=\"localhost:/x.fdb\"\n", 1, "a value before the key line"},
+    {"ValueBeforeTheKeyLine", "Windows Registry Editor Version 5.00\r\n\r\n\"Sciezka\"=\"x\"\r\n" + kKeyLine, 3,
+     "a value before the key line [HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]"},
+    {"DefaultValueBeforeTheKeyLine", "REGEDIT4\n; uwaga\n@=\"x\"\n" + kKeyLine, 3, "a value before the key line"},
+    {"ContinuedValueBeforeTheKeyLine", "\"Sciezka\"=hex(2):41,00,\\\n  00,00\n" + kKeyLine, 1, "a value before the key line"},
 };
 
 class RegFileMalformed : public ::testing::TestWithParam<Malformed> {};
@@ -208,10 +221,10 @@ const std::string kCut = Repeat("N", 64) + "\u2026";
 
 const LongQuote kLongQuotes[] = {
     {"KeyLine", "[" + kLong + "]\n", "[" + kCut + "]"},
-    {"Byte", "\"A\"=hex:01," + kLong + "\n", "'" + kCut + "'"},
-    {"RepeatedName", "\"" + kLong + "\"=\"1\"\n\"" + kLong + "\"=\"2\"\n", "\"" + kCut + "\""},
-    {"CutBetweenCharacters", Repeat("\"" + Repeat("ż", 65) + "\"=\"\"\n", 2), "\"" + Repeat("ż", 64) + "\u2026\""},
-    {"SixtyFourCharactersWhole", Repeat("\"" + Repeat("ż", 64) + "\"=\"\"\n", 2), "\"" + Repeat("ż", 64) + "\""},
+    {"Byte", kKeyLine + "\"A\"=hex:01," + kLong + "\n", "'" + kCut + "'"},
+    {"RepeatedName", kKeyLine + "\"" + kLong + "\"=\"1\"\n\"" + kLong + "\"=\"2\"\n", "\"" + kCut + "\""},
+    {"CutBetweenCharacters", kKeyLine + Repeat("\"" + Repeat("ż", 65) + "\"=\"\"\n", 2), "\"" + Repeat("ż", 64) + "\u2026\""},
+    {"SixtyFourCharactersWhole", kKeyLine + Repeat("\"" + Repeat("ż", 64) + "\"=\"\"\n", 2), "\"" + Repeat("ż", 64) + "\""},
 };
 
 class RegFileLongQuote : public ::testing::TestWithParam<LongQuote> {};
@@ -230,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RegFileLongQuote, ::testing::ValuesIn(kLongQuote
                          [](const auto& testCase) { return std::string(testCase.param.label); });
 
 TEST(RegFileLookup, MatchesNamesInAnyCaseOnly) {
-    std::vector<RegFileValue> values = ParseRegFile("@=\"d\"\n\"Sciezka\"=\"s\"\n\"Sciezka2\"=\"t\"\n", kKey);
+    std::vector<RegFileValue> values = ParseRegFile(kKeyLine + "@=\"d\"\n\"Sciezka\"=\"s\"\n\"Sciezka2\"=\"t\"\n", kKey);
     for (const char* name : {"Sciezka", "SCIEZKA", "sciezka", "sCiEzKa"}) {
         const RegFileValue* found = platform::FindRegFileValue(values, name);
         ASSERT_NE(found, nullptr) << name;

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QProxyStyle>
 
+#include "SecureWipe.h"
 #include "cxTextEdit.h"
 #include "WindowLayer.h"
 
@@ -57,7 +58,13 @@ TcxTextEdit::TcxTextEdit(TForm* form) : TControl(form, std::make_unique<EditImpl
     ApplyProperties();
 }
 
-std::string TcxTextEdit::Text() const { return ui_detail::FromQString(EditOf(*this).Edit().text()); }
+// The password box's text: the 8-bit copy made on the way is wiped before it is freed.
+std::string TcxTextEdit::Text() const {
+    QByteArray bytes = EditOf(*this).Edit().text().toLocal8Bit();
+    std::string text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    platform::SecureWipe(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    return text;
+}
 
 void TcxTextEdit::SetText(const std::string& text) { EditOf(*this).Edit().setText(ui_detail::ToQString(text)); }
 
