@@ -30,9 +30,7 @@ namespace {
 
 constexpr std::size_t kMaxServiceLength = std::numeric_limits<unsigned short>::max();
 
-// How often, and how far apart, a request that finds the service manager busy is sent again:
-// at most about five seconds in all.
-constexpr int kBusyRetries = 100;
+// How far apart a request that finds the service manager busy is sent again.
 constexpr std::chrono::milliseconds kBusyPause{50};
 
 }  // namespace

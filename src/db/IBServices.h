@@ -66,6 +66,10 @@ class TIBControlService : public TIBCustomService {
 public:
     using TIBCustomService::TIBCustomService;
 
+    // How often a request that finds the service manager busy is sent again, 50 ms apart: at
+    // most about five seconds in all.
+    static constexpr int kBusyRetries = 100;
+
 protected:
     std::string& StartBuffer() noexcept { return startBuffer_; }
     // Sends the start buffer with isc_service_start and empties it. On an error status the
