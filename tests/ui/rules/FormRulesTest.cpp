@@ -24,6 +24,7 @@ TEST_P(ScreenCenter, HalvesRoundTowardZeroAndNeverGoNegative) {
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenCenter,
                          testing::Values(CenterCase{"EvenDifferences", {1024, 768}, {266, 112}, {379, 328}},
                                          CenterCase{"OddDifferencesRoundTowardZero", {1025, 769}, {264, 91}, {380, 339}},
+                                         CenterCase{"OddInBothDirections", {1025, 768}, {264, 91}, {380, 338}},
                                          CenterCase{"WindowAsLargeAsTheScreen", {800, 600}, {800, 600}, {0, 0}},
                                          CenterCase{"NegativeOddHalfBecomesZero", {263, 90}, {266, 112}, {0, 0}},
                                          CenterCase{"WiderOnlyLeftZeroTopCentred", {200, 768}, {266, 112}, {0, 328}}),
@@ -50,7 +51,9 @@ TEST_P(Scaling, FontFollowsTheDensityAndLengthsTheTextHeight) {
 INSTANTIATE_TEST_SUITE_P(Densities, Scaling,
                          testing::Values(ScaleCase{"DesignDensityKeepsEverySize", 96, 15, -11, 264, 88},
                                          ScaleCase{"At120DpiWithText16High", 120, 16, -14, 325, 108},
-                                         ScaleCase{"At144DpiWithText19High", 144, 19, -17, 386, 129}),
+                                         ScaleCase{"At144DpiWithText19High", 144, 19, -17, 386, 129},
+                                         // Below the design's density everything shrinks by the same rule.
+                                         ScaleCase{"At72DpiWithText10High", 72, 10, -8, 203, 68}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
