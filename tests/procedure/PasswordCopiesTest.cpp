@@ -1,10 +1,16 @@
 // How many copies of the password START leaves in the process: the two parameter lines while the
 // window lives, none once it is gone. The buffers on the way (the box's text, the conversions,
-// the parameter blocks) are wiped before they are freed. Over the recording fake, whose own
-// records are wiped before each count.
+// the parameter blocks) are wiped before they are freed: no block that goes back through operator
+// delete still holds it. Over the recording fake, whose records wipe what they carried.
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +19,44 @@
 #include "ProcessMemory.h"
 #include "SecureWipe.h"
 #include "StartFixture.h"
+
+// Every block that goes back through operator delete is looked at first: one that still holds the
+// password was freed unwiped, whether or not the allocator hands its bytes out again before a scan.
+namespace {
+
+std::atomic<const char*> g_password{nullptr};
+std::atomic<std::size_t> g_passwordSize{0};
+std::atomic<int> g_freedUnwiped{0};
+
+void CheckFreed(void* block) noexcept {
+    const char* password = g_password.load();
+    if (!block || !password) return;
+    if (::memmem(block, ::malloc_usable_size(block), password, g_passwordSize.load())) ++g_freedUnwiped;
+}
+
+// Watches the blocks freed while it lives for `password`, which must outlive it.
+class FreedBlockWatch {
+public:
+    explicit FreedBlockWatch(const std::string& password) {
+        g_freedUnwiped = 0;
+        g_passwordSize = password.size();
+        g_password = password.data();
+    }
+    ~FreedBlockWatch() { g_password = nullptr; }
+    int FreedUnwiped() const { return g_freedUnwiped.load(); }
+};
+
+}  // namespace
+
+// The library's operator new takes its blocks from malloc.
+void operator delete(void* block) noexcept {
+    CheckFreed(block);
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    CheckFreed(block);
+    std::free(block);
+}
 
 namespace {
 
@@ -53,6 +97,7 @@ TEST_P(PasswordCopiesTest, OnlyTheParameterLinesKeepThePassword) {
     const platform::WipeOnExit wipe(password);
 
     std::vector<std::size_t> counts;
+    const FreedBlockWatch watch(password);
     for (int run = 1; run <= 10; ++run) {
         if (row.failingFunction && run % 2 == 0) fake_.Fail(row.failingFunction, {"refused"});
         Start(password);
@@ -66,6 +111,7 @@ TEST_P(PasswordCopiesTest, OnlyTheParameterLinesKeepThePassword) {
     window_.reset();
     FMain = nullptr;
     EXPECT_EQ(CopiesInProcessMemory(password), 0u) << "after the window went";
+    EXPECT_EQ(watch.FreedUnwiped(), 0) << "blocks freed with the password still in them";
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, PasswordCopiesTest,
