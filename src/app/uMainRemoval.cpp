@@ -12,14 +12,16 @@
 #include "IBErrors.h"
 #include "MachineLock.h"
 #include "Registry.h"
+#include "SecureWipe.h"
 #include "uMain.h"
 
 namespace {
 
 const char kSettingsKey[] = "SOFTWARE\\TXL\\ZN";
 const char kLocationValue[] = "Sciezka";
-const char kUserLine[] = "user_name=SYSDBA";
-const char kPasswordLinePrefix[] = "password=";
+const char kUserName[] = "user_name";
+const char kUser[] = "SYSDBA";
+const char kPasswordName[] = "password";
 
 // The shutdown ends the other users' attachments at once.
 const std::int32_t kNoWait = 0;
@@ -59,14 +61,16 @@ std::string ReadLocation() {
     return location;
 }
 
-void AddCredentials(TStringList& params, const std::string& password) {
-    params.Add(kUserLine);
-    params.Add(kPasswordLinePrefix + password);
+// Each run sets its own two lines, in place of the ones an earlier run left: the block is what
+// this run typed, whatever an earlier run's password was (one too long for the block, say).
+void SetCredentials(TStringList& params, const std::string& password) {
+    params.SetValue(kUserName, kUser);
+    params.SetValue(kPasswordName, password);
 }
 
 void Connect(TIBDatabase& database, const std::string& location, const std::string& password) {
     database.SetLoginPrompt(false);
-    AddCredentials(database.Params(), password);
+    SetCredentials(database.Params(), password);
     database.SetDatabaseName(location);
     database.Open();
 }
@@ -145,7 +149,8 @@ void CommitRetained() { FMain->Transaction->EndWork(TACommitRetaining); }
 
 void TFMain::BStartClick(TObject* /*Sender*/) {
     TApplication& application = *Application();
-    const std::string password = EPasswd->Text();
+    std::string password = EPasswd->Text();
+    const platform::WipeOnExit wipePassword(password);
     if (password.empty()) {
         application.MessageBox(kPasswordRequest, "", mbOk);
         return;
@@ -184,7 +189,7 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
 
             ConfigService->SetServerName(identity.siteName);
             ConfigService->SetLoginPrompt(false);
-            AddCredentials(ConfigService->Params(), password);
+            SetCredentials(ConfigService->Params(), password);
             ConfigService->SetDatabaseName(identity.fileName);
             ConfigService->SetActive(true);
             serviceAttached = true;

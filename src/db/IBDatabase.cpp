@@ -11,6 +11,7 @@
 #include "IBTransaction.h"
 #include "LittleEndian.h"
 #include "ParameterBlock.h"
+#include "SecureWipe.h"
 
 static_assert(isc_info_db_sql_dialect == 62);
 static_assert(isc_info_end == 1);
@@ -23,7 +24,6 @@ TIBDatabase::TIBDatabase(TComponent* owner)
     params_.OnChanging = [this] {
         if (Connected()) throw EIBClientError(ibceDatabaseOpen);
     };
-    params_.OnChange = [this] { paramsChanged_ = true; };
 }
 
 TIBDatabase::~TIBDatabase() {
@@ -75,14 +75,13 @@ void TIBDatabase::Attach() {
     const std::string name = ToClientText(databaseName_, "database name");
     if (name.size() > static_cast<std::size_t>(std::numeric_limits<short>::max()))
         throw EIBClientError(ibceTextTooLong, "database name");
-    if (paramsChanged_) {
-        dpb_ = BuildDatabaseParameterBlock(ToClientLines(params_));
-        paramsChanged_ = false;
-    }
+    // Built for this attach alone and wiped right after it: the block holds the password.
+    std::string dpb = BuildDatabaseParameterBlock(ToClientLines(params_));
+    const platform::WipeOnExit wipeBlock(dpb);
 
     ISC_STATUS_ARRAY status{};
     api_.isc_attach_database(status, static_cast<short>(name.size()), name.data(),
-                             &handle_, static_cast<short>(dpb_.size()), dpb_.data());
+                             &handle_, static_cast<short>(dpb.size()), dpb.data());
     CheckStatusClearing(api_, status, handle_);
     ReadDialect();
 }

@@ -84,8 +84,6 @@ private:
     isc_db_handle handle_ = 0;
     std::string databaseName_;
     TStringList params_;
-    bool paramsChanged_ = true;
-    std::string dpb_;
     bool loginPrompt_ = true;
     TIBTransaction* defaultTransaction_ = nullptr;
     unsigned short sqlDialect_ = 3;

@@ -14,6 +14,7 @@
 #include "IBErrors.h"
 #include "ParameterBlock.h"
 #include "PlatformNames.h"
+#include "SecureWipe.h"
 
 static_assert(isc_action_svc_properties == 0x08);
 static_assert(isc_spb_dbname == 0x6A);
@@ -28,9 +29,7 @@ namespace {
 
 constexpr std::size_t kMaxServiceLength = std::numeric_limits<unsigned short>::max();
 
-// How often, and how far apart, a request that finds the service manager busy is sent again:
-// at most about five seconds in all.
-constexpr int kBusyRetries = 100;
+// How far apart a request that finds the service manager busy is sent again.
 constexpr std::chrono::milliseconds kBusyPause{50};
 
 }  // namespace
@@ -40,7 +39,6 @@ TIBCustomService::TIBCustomService(TComponent* owner)
     params_.OnChanging = [this] {
         if (Active()) throw EIBClientError(ibceServiceActive);
     };
-    params_.OnChange = [this] { paramsChanged_ = true; };
 }
 
 TIBCustomService::~TIBCustomService() {
@@ -85,16 +83,15 @@ std::string TIBCustomService::ServiceManagerName() const {
 void TIBCustomService::DoAttach() {
     // There is no login dialog to ask for credentials: the attach is cancelled.
     if (loginPrompt_) throw EIBClientError(ibceOperationCancelled);
-    if (paramsChanged_) {
-        spb_ = BuildServiceParameterBlock(ToClientLines(params_));
-        paramsChanged_ = false;
-    }
+    // Built for this attach alone and wiped right after it: the block holds the password.
+    std::string spb = BuildServiceParameterBlock(ToClientLines(params_));
+    const platform::WipeOnExit wipeBlock(spb);
     const std::string name = ToClientText(ServiceManagerName(), "service manager name");
     if (name.size() > kMaxServiceLength) throw EIBClientError(ibceTextTooLong, "service manager name");
 
     ISC_STATUS_ARRAY status{};
     api_.isc_service_attach(status, static_cast<unsigned short>(name.size()), name.data(), &handle_,
-                            static_cast<unsigned short>(spb_.size()), spb_.data());
+                            static_cast<unsigned short>(spb.size()), spb.data());
     CheckStatusClearing(api_, status, handle_);
 }
 

@@ -57,8 +57,6 @@ private:
     std::string serverName_;
     TProtocol protocol_ = Local;
     TStringList params_;
-    bool paramsChanged_ = true;
-    std::string spb_;
     bool loginPrompt_ = true;
     TTraceFlags traceFlags_ = 0;
 };
@@ -68,6 +66,10 @@ class TIBControlService : public TIBCustomService {
 public:
     using TIBCustomService::TIBCustomService;
     ~TIBControlService() override;
+
+    // How often a request that finds the service manager busy is sent again, 50 ms apart: at
+    // most about five seconds in all.
+    static constexpr int kBusyRetries = 100;
 
 protected:
     std::string& StartBuffer() noexcept { return startBuffer_; }

@@ -42,19 +42,28 @@ bool IsBlank(const std::string& text) {
 template <std::size_t N>
 std::string BuildBlock(const TStringList& params, std::string block, const ItemCode (&items)[N],
                        const std::string& prefix, std::size_t maxLength, const char* callName) {
+    // All the room at once: a block that grew would leave its earlier buffers, passwords in them,
+    // to the allocator. Each line gives at most its own length and the two bytes before the value.
+    std::size_t room = block.size();
+    for (const std::string& line : params.Lines()) room += line.size() + 2;
+    block.reserve(std::min(room, maxLength + 1));
     for (const std::string& line : params.Lines()) {
         const ParameterLine parsed = SplitParameterLine(line);
         if (IsBlank(parsed.name)) continue;
         const std::string name = NormalizeParameterName(parsed.name, prefix);
         const auto item = std::find_if(std::begin(items), std::end(items),
                                        [&](const ItemCode& c) { return name == c.name; });
-        if (item == std::end(items)) throw EIBClientError(ibceUnknownParameter, parsed.name);
+        const auto refuse = [&block](TIBClientError number, const std::string& what) {
+            platform::SecureWipe(block);
+            throw EIBClientError(number, what);
+        };
+        if (item == std::end(items)) refuse(ibceUnknownParameter, parsed.name);
         if (parsed.value.size() > std::numeric_limits<std::uint8_t>::max())
-            throw EIBClientError(ibceParameterValueTooLong, parsed.name);
+            refuse(ibceParameterValueTooLong, parsed.name);
+        if (block.size() + 2 + parsed.value.size() > maxLength) refuse(ibceParameterBlockTooLong, callName);
         block += static_cast<char>(item->code);
         block += static_cast<char>(parsed.value.size());
         block += parsed.value;
-        if (block.size() > maxLength) throw EIBClientError(ibceParameterBlockTooLong, callName);
     }
     return block;
 }

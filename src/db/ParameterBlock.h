@@ -3,10 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "SecureWipe.h"
 #include "StringList.h"
 
-// One parameter line split at its first "=": the name as written and the whole rest.
+// One parameter line split at its first "=": the name as written and the whole rest. The value
+// may be a password: it is wiped when the line goes.
 struct ParameterLine {
+    ~ParameterLine() { platform::SecureWipe(value); }
+
     std::string name;
     std::string value;
 };
@@ -18,7 +22,7 @@ std::string NormalizeParameterName(const std::string& name, const std::string& p
 
 // The database parameter block for `params`: the version byte, then one item per line in
 // list order. Throws EIBClientError for an unknown name, a value over 255 bytes, or a block
-// too long for isc_attach_database.
+// too long for isc_attach_database. The block holds the password: its user wipes it.
 std::string BuildDatabaseParameterBlock(const TStringList& params);
 
 // The service attachment block for `params`: isc_spb_version, isc_spb_current_version, then

@@ -1,5 +1,6 @@
 #include "AnsiText.h"
 
+#include "SecureWipe.h"
 #include "WindowsApi.h"
 
 namespace platform {
@@ -33,12 +34,19 @@ std::optional<std::string> Narrow(UINT codePage, DWORD flags, std::wstring_view 
 }  // namespace
 
 std::optional<std::string> ToAnsi(std::string_view utf8) {
-    const std::optional<std::wstring> wide = Widen(CP_UTF8, MB_ERR_INVALID_CHARS, utf8);
+    std::optional<std::wstring> wide = Widen(CP_UTF8, MB_ERR_INVALID_CHARS, utf8);
     if (!wide) return std::nullopt;
+    // The text may be a password: the wide copy is wiped before it is freed.
     const UINT codePage = ::GetACP();
-    if (codePage == CP_UTF8) return std::string(utf8);
-    BOOL usedDefault = FALSE;
-    return Narrow(codePage, WC_NO_BEST_FIT_CHARS, *wide, &usedDefault);
+    std::optional<std::string> ansi;
+    if (codePage == CP_UTF8) {
+        ansi = std::string(utf8);
+    } else {
+        BOOL usedDefault = FALSE;
+        ansi = Narrow(codePage, WC_NO_BEST_FIT_CHARS, *wide, &usedDefault);
+    }
+    SecureWipe(*wide);
+    return ansi;
 }
 
 std::string FromAnsi(std::string_view ansi) {

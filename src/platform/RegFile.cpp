@@ -248,6 +248,9 @@ std::vector<RegFileValue> ParseRegFile(std::string_view text, std::string_view k
     HexText hexText = HexText::Utf16Le;
     std::vector<RegFileValue> values;
     std::map<std::string, int> lineOfName;  // by the name in lower case
+    // The values belong to the key that a key line names: a value before any key line has no
+    // key, and is not taken for this one's.
+    bool keyNamed = false;
     std::string_view physical;
     while (lines.Next(physical)) {
         const int start = lines.Number();
@@ -274,7 +277,10 @@ std::vector<RegFileValue> ParseRegFile(std::string_view text, std::string_view k
             if (!EqualsAsciiNoCase(name, keyName))
                 throw ERegFileSyntax(start, "the key line names [" + Excerpt(name) + "], not this file's [" +
                                                 Excerpt(keyName) + "]");
+            keyNamed = true;
         } else if (logical.front() == '"' || logical.front() == '@') {
+            if (!keyNamed)
+                throw ERegFileSyntax(start, "a value before the key line [" + Excerpt(keyName) + "]");
             RegFileValue value = ValueLineParser(logical, start, hexText).Parse();
             // A map, not a search of the values so far: a file of many short lines stays quick.
             const auto [earlier, added] = lineOfName.emplace(AsciiLowerCase(value.name), start);

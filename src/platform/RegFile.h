@@ -11,7 +11,7 @@
 // is skipped), or UTF-16LE after its byte-order mark, as regedit exports by default.
 //
 //   Windows Registry Editor Version 5.00        (or REGEDIT4, or no header)
-//   [HKEY_CURRENT_USER\SOFTWARE\TXL\ZN]          (optional; no other key)
+//   [HKEY_CURRENT_USER\SOFTWARE\TXL\ZN]          (before the values; no other key)
 //   ; comment
 //   "Sciezka"="localhost:/data/baza.fdb"         REG_SZ, with \\ and \" escapes
 //   "Other"=hex(2):41,00,00,00                   REG_EXPAND_SZ, UTF-16LE (narrow under REGEDIT4)

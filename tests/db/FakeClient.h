@@ -10,6 +10,7 @@
 
 #include "ClientLibrary.h"
 #include "FbClientApi.h"
+#include "SecureWipe.h"
 
 namespace fake {
 
@@ -30,6 +31,13 @@ std::uintptr_t HandleValue(Handle handle) noexcept {
 struct Call {
     Call() = default;
     Call(std::string called, FB_API_HANDLE passed) : function(std::move(called)), handle(passed) {}
+    Call(const Call&) = default;
+    Call& operator=(const Call&) = default;
+    // A block may hold a password: every copy of a call wipes what it carried when it goes.
+    ~Call() {
+        platform::SecureWipe(bytes);
+        platform::SecureWipe(text);
+    }
 
     std::string function;
     // The handle the call works on, as passed in: the attachment for attach/detach/info/

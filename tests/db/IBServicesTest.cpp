@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include <ibase.h>
@@ -317,6 +318,51 @@ TEST_F(ServiceTest, ARequestThatFindsTheServiceManagerBusyIsSentAgain) {
     EXPECT_TRUE(service_.Active());
     EXPECT_EQ(fake_.CallNames(), (Names{"isc_service_start", "isc_service_start"}));
 }
+
+// The service manager answers busy this many times in a row (more than the retries: always).
+struct BusyCase {
+    const char* name;
+    int busyAnswers;
+};
+
+class BusyServiceTest : public ServiceTest, public testing::WithParamInterface<BusyCase> {};
+
+TEST_P(BusyServiceTest, IsAskedAgainUntilItAnswersOrTheTriesRunOut) {
+    const int busy = GetParam().busyAnswers;
+    const int tries = TIBControlService::kBusyRetries + 1;
+    RunSettings("pw");
+    service_.SetActive(true);
+    const FB_API_HANDLE handle = *fake_.Services().begin();
+    fake_.ClearCalls();
+    // Each failure set up fails the next call that none before it took.
+    for (int answer = 1; answer <= busy; ++answer) fake_.FailWith("isc_service_start", {isc_svc_in_use});
+
+    if (busy < tries) {
+        service_.RequestOnline();
+    } else {
+        try {
+            service_.RequestOnline();
+            ADD_FAILURE() << "no failure after " << tries << " busy answers";
+        } catch (const EIBInterBaseError& failure) {
+            ASSERT_GE(failure.Status().size(), 2u);
+            EXPECT_EQ(failure.Status()[1], isc_svc_in_use);
+        }
+    }
+
+    const auto starts = fake_.CallsOf("isc_service_start");
+    EXPECT_EQ(starts.size(), static_cast<std::size_t>(std::min(busy + 1, tries)));
+    for (const fake::Call& start : starts) {
+        EXPECT_EQ(start.bytes, starts.front().bytes);
+        EXPECT_EQ(start.handle, handle);
+    }
+    EXPECT_TRUE(service_.Active()) << "a busy service manager's attachment is still usable";
+    EXPECT_EQ(fake_.Services().count(handle), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, BusyServiceTest,
+                         testing::Values(BusyCase{"BusyOnce", 1}, BusyCase{"BusyTwentyTimes", 20},
+                                         BusyCase{"AlwaysBusy", TIBControlService::kBusyRetries + 5}),
+                         [](const testing::TestParamInfo<BusyCase>& row) { return std::string(row.param.name); });
 
 struct LostStartCase {
     const char* name;

@@ -153,6 +153,9 @@ std::string Utf16Le(const std::string& ascii) {
     return out;
 }
 
+// The key line that a file's values follow.
+const std::string kKeyLine = "[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\n";
+
 struct StringCase {
     const char* label;
     std::string file;
@@ -160,31 +163,27 @@ struct StringCase {
 };
 
 const StringCase kStringCases[] = {
-    {.label = "Plain",
-     .file = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\n"
-             "\"Sciezka\"=\"localhost:/var/lib/firebird/3.0/data/zn.fdb\"\n",
-     .expected = "localhost:/var/lib/firebird/3.0/data/zn.fdb"},
-    {.label = "NameInOtherCase", .file = "\"SCIEZKA\"=\"baza\"\n", .expected = "baza"},
-    {.label = "ExpandStringIsNotExpanded",
-     .file = "\"Sciezka\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00\n",
-     .expected = "%HOME%"},
-    {.label = "ExpandStringEndsAtItsFirstNul", .file = "\"Sciezka\"=hex(2):41,00,00,00,42,00,00,00\n", .expected = "A"},
-    {.label = "StringEndsAtItsFirstNul", .file = "\"Sciezka\"=hex(1):61,00,62,00,00,00,63,00\n", .expected = "ab"},
-    {.label = "StringWithoutTerminator", .file = "\"Sciezka\"=hex(1):61,00,62,00\n", .expected = "ab"},
-    {.label = "Missing", .file = "\"Sciezka2\"=\"x\"\n@=\"y\"\n", .expected = ""},
-    {.label = "EmptyString", .file = "\"Sciezka\"=\"\"\n", .expected = ""},
-    {.label = "SizeZero", .file = "\"Sciezka\"=hex(2):\n", .expected = ""},
-    {.label = "SizeZeroOfAnotherType", .file = "\"Sciezka\"=hex:\n", .expected = ""},
-    {.label = "EmptyFile", .file = "", .expected = ""},
+    {"Plain", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\n"
+              "\"Sciezka\"=\"localhost:/var/lib/firebird/3.0/data/zn.fdb\"\n",
+     "localhost:/var/lib/firebird/3.0/data/zn.fdb"},
+    {"NameInOtherCase", kKeyLine + "\"SCIEZKA\"=\"baza\"\n", "baza"},
+    {"ExpandStringIsNotExpanded", kKeyLine + "\"Sciezka\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00\n", "%HOME%"},
+    {"ExpandStringEndsAtItsFirstNul", kKeyLine + "\"Sciezka\"=hex(2):41,00,00,00,42,00,00,00\n", "A"},
+    {"StringEndsAtItsFirstNul", kKeyLine + "\"Sciezka\"=hex(1):61,00,62,00,00,00,63,00\n", "ab"},
+    {"StringWithoutTerminator", kKeyLine + "\"Sciezka\"=hex(1):61,00,62,00\n", "ab"},
+    {"Missing", kKeyLine + "\"Sciezka2\"=\"x\"\n@=\"y\"\n", ""},
+    {"EmptyString", kKeyLine + "\"Sciezka\"=\"\"\n", ""},
+    {"SizeZero", kKeyLine + "\"Sciezka\"=hex(2):\n", ""},
+    {"SizeZeroOfAnotherType", kKeyLine + "\"Sciezka\"=hex:\n", ""},
+    {"EmptyFile", "", ""},
     // Regedit's default export: UTF-16LE after a byte-order mark.
-    {.label = "Utf16LeExport",
-     .file = std::string("\xFF\xFE") +
-             Utf16Le("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"
-                     "\"Sciezka\"=\"localhost:/var/lib/firebird/3.0/data/zn.fdb\"\r\n\r\n"),
-     .expected = "localhost:/var/lib/firebird/3.0/data/zn.fdb"},
-    {.label = "Utf16LeExpandString",
-     .file = std::string("\xFF\xFE") + Utf16Le("\"Sciezka\"=hex(2):41,00,00,00,42,00,00,00\r\n"),
-     .expected = "A"},
+    {"Utf16LeExport",
+     std::string("\xFF\xFE") +
+         Utf16Le("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"
+                 "\"Sciezka\"=\"localhost:/var/lib/firebird/3.0/data/zn.fdb\"\r\n\r\n"),
+     "localhost:/var/lib/firebird/3.0/data/zn.fdb"},
+    {"Utf16LeExpandString",
+     std::string("\xFF\xFE") + Utf16Le(kKeyLine + "\"Sciezka\"=hex(2):41,00,00,00,42,00,00,00\r\n"), "A"},
 };
 
 class RegistryStoreStrings : public RegistryStore, public ::testing::WithParamInterface<StringCase> {};
@@ -200,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RegistryStoreStrings, ::testing::ValuesIn(kStrin
 TEST_F(RegistryStore, OtherTypesAreInvalidDataType) {
     for (const char* data : {"dword:0000002a", "hex:01,02", "hex(7):41,00,00,00,00,00", "hex(b):01,00,00,00,00,00,00,00",
                              "hex(0):01"}) {
-        WriteKeyFile(std::string("\"Sciezka\"=") + data + "\n");
+        WriteKeyFile(kKeyLine + "\"Sciezka\"=" + data + "\n");
         EXPECT_EQ(FailureOf([this] { ReadSciezka(); }), "Invalid data type for 'Sciezka'") << data;
     }
     // The message gives the name as it was asked for.
@@ -210,7 +209,7 @@ TEST_F(RegistryStore, OtherTypesAreInvalidDataType) {
 }
 
 TEST_F(RegistryStore, ExistingFileIsNeverRewritten) {
-    const std::string text = "REGEDIT4\r\n; kept as it is\r\n\"Sciezka\"=\"zn.fdb\"\r\n";
+    const std::string text = "REGEDIT4\r\n; kept as it is\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n\"Sciezka\"=\"zn.fdb\"\r\n";
     WriteKeyFile(text);
     fs::permissions(KeyFile(), fs::perms(0644));
     const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
@@ -234,28 +233,28 @@ TEST_F(RegistryStore, ExistingFileIsNeverRewritten) {
 }
 
 TEST_F(RegistryStore, ReadsTheFileAfreshAtEachRead) {
-    WriteKeyFile("\"Sciezka\"=\"first\"\n");
+    WriteKeyFile(kKeyLine + "\"Sciezka\"=\"first\"\n");
     TRegistry registry(HKEY_CURRENT_USER, KEY_ALL_ACCESS);
     ASSERT_TRUE(registry.OpenKey(kKey, false));
     EXPECT_EQ(registry.ReadString("Sciezka"), "first");
-    WriteKeyFile("\"Sciezka\"=\"second\"\n");
+    WriteKeyFile(kKeyLine + "\"Sciezka\"=\"second\"\n");
     EXPECT_EQ(registry.ReadString("Sciezka"), "second");
-    WriteKeyFile("\"Sciezka\"=\"second\"\n\"broken\n");
-    EXPECT_NE(FailureOf([&registry] { registry.ReadString("Sciezka"); }).find("line 2"), std::string::npos);
+    WriteKeyFile(kKeyLine + "\"Sciezka\"=\"second\"\n\"broken\n");
+    EXPECT_NE(FailureOf([&registry] { registry.ReadString("Sciezka"); }).find("line 3"), std::string::npos);
     // A key deleted while open has no values left.
     fs::remove(KeyFile());
     EXPECT_EQ(registry.ReadString("Sciezka"), "");
     registry.CloseKey();
-    WriteKeyFile("\"Sciezka\"=\"third\"\n");
+    WriteKeyFile(kKeyLine + "\"Sciezka\"=\"third\"\n");
     EXPECT_EQ(registry.ReadString("Sciezka"), "") << "read after CloseKey";
 }
 
 TEST_F(RegistryStore, MalformedFileAnywhereNamesTheFileAndLine) {
     // The value asked for is well-formed; the fault lies further down.
-    WriteKeyFile("Windows Registry Editor Version 5.00\n\"Sciezka\"=\"zn.fdb\"\n\n\"Port\"=dword:xyz\n");
+    WriteKeyFile("Windows Registry Editor Version 5.00\n" + kKeyLine + "\"Sciezka\"=\"zn.fdb\"\n\n\"Port\"=dword:xyz\n");
     EXPECT_EQ(FailureOf([this] { ReadSciezka(); }),
               "The settings file '" + KeyFile().string() +
-                  "' is malformed at line 4: a dword needs 1 to 8 hexadecimal digits");
+                  "' is malformed at line 5: a dword needs 1 to 8 hexadecimal digits");
 }
 
 struct SizeCase {
@@ -269,7 +268,7 @@ class RegistryStoreSize : public RegistryStore, public ::testing::WithParamInter
 // A file padded with a comment to the size: the larger ones are well-formed, and refused all
 // the same.
 TEST_P(RegistryStoreSize, RefusesFilesOverOneMebibyte) {
-    const std::string value = "\"Sciezka\"=\"zn.fdb\"\n";
+    const std::string value = kKeyLine + "\"Sciezka\"=\"zn.fdb\"\n";
     const std::size_t padding = GetParam().size - value.size() - 2;
     WriteKeyFile(value + ";" + std::string(padding, 'x') + "\n");
     ASSERT_EQ(fs::file_size(KeyFile()), GetParam().size);

@@ -64,7 +64,7 @@ protected:
     void SetUp() override {
         fake_.SetInfoAnswer(isc_info_db_id, fake::FakeClient::DatabaseIdAnswer(kFileName, "dbhost"));
         StartFixture::SetUp();
-        WriteSettings("\"Sciezka\"=\"" + kLocation + "\"\n");
+        PointSettingsAt(kLocation);
     }
 
     void Start(const std::string& password = "sekret") { StartFixture::Start(password); }
@@ -110,7 +110,8 @@ TEST_F(RemovalCallOrderTest, SuccessfulRunMakesExactlyTheseCalls) {
     ASSERT_EQ(attaches.size(), 2u);
     EXPECT_EQ(attaches[0].text, kLocation);
     EXPECT_EQ(attaches[0].bytes, Bytes({0x01}) + user + password);
-    EXPECT_EQ(attaches[1].bytes, Bytes({0x01}) + user + password + user + password);
+    // The second connection sets the two lines again: one item of each, not four.
+    EXPECT_EQ(attaches[1].bytes, Bytes({0x01}) + user + password);
 
     const auto service = fake_.CallsOf("isc_service_attach");
     ASSERT_EQ(service.size(), 1u);
@@ -131,6 +132,72 @@ TEST_F(RemovalCallOrderTest, SuccessfulRunMakesExactlyTheseCalls) {
               std::string(testsupport::kDeleteStaleLogins) + "\r\n");
     EXPECT_TRUE(fake_.Attachments().empty());
     EXPECT_TRUE(fake_.Services().empty());
+}
+
+// A password that the block cannot carry is refused before the client library is called; the
+// next run's block is that run's own, so the right password works at once.
+struct RefusedPassword {
+    const char* name;
+    std::string password;
+};
+
+class RemovalRefusedPasswordTest : public RemovalCallOrderTest,
+                                   public ::testing::WithParamInterface<RefusedPassword> {};
+
+TEST_P(RemovalRefusedPasswordTest, TheNextRunWithTheRightPasswordSucceeds) {
+    Start(GetParam().password);
+
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kFailure});
+    EXPECT_TRUE(app_.exceptions.empty());
+    EXPECT_TRUE(fake_.CallsOf("isc_attach_database").empty()) << "the refused block reached the library";
+
+    app_.boxes.clear();
+    fake_.ClearCalls();
+    Start("sekret");
+
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(fake_.CallNames(), kSuccessfulRun);
+    const std::string credentials = Bytes({0x1C, 6}) + "SYSDBA" + Bytes({0x1D, 6}) + "sekret";
+    for (const fake::Call& attach : fake_.CallsOf("isc_attach_database"))
+        EXPECT_EQ(attach.bytes, Bytes({0x01}) + credentials);
+    EXPECT_EQ(fake_.CallsOf("isc_service_attach").at(0).bytes, Bytes({0x02, 0x02}) + credentials);
+    EXPECT_EQ(window_->Baza->Params().Count(), 2);
+    EXPECT_EQ(window_->ConfigService->Params().Count(), 2);
+}
+
+const RefusedPassword kRefusedPasswords[] = {
+    {"LongerThanAnItemHolds", std::string(256, 'p')},
+#ifdef _WIN32
+    // Code page 1250 has Polish letters but no CJK ones.
+    {"OutsideTheCodePage", "has\u0142o\u65e5"},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Passwords, RemovalRefusedPasswordTest, ::testing::ValuesIn(kRefusedPasswords),
+                         [](const ::testing::TestParamInfo<RefusedPassword>& row) { return std::string(row.param.name); });
+
+// Runs in one window never add up: every run sends the same blocks as the first.
+TEST_F(RemovalCallOrderTest, FiveThousandRunsSendTheSameBlocks) {
+    Start();
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
+    const std::string database = fake_.CallsOf("isc_attach_database").at(1).bytes;
+    const std::string service = fake_.CallsOf("isc_service_attach").at(0).bytes;
+
+    int failed = 0;
+    for (int run = 2; run <= 5000; ++run) {
+        app_.boxes.clear();
+        fake_.ClearCalls();
+        Start();
+        const auto attaches = fake_.CallsOf("isc_attach_database");
+        const auto services = fake_.CallsOf("isc_service_attach");
+        if (BoxTexts() != std::vector<std::string>{kSuccess} || attaches.size() != 2 || services.size() != 1 ||
+            attaches[0].bytes != database || attaches[1].bytes != database || services[0].bytes != service) {
+            ADD_FAILURE() << "run " << run << " differs from the first";
+            if (++failed == 3) break;
+        }
+    }
+    EXPECT_EQ(window_->Baza->Params().Count(), 2);
+    EXPECT_EQ(window_->ConfigService->Params().Count(), 2);
 }
 
 // One call of the run fails; what the user sees and what is left open.
@@ -865,8 +932,8 @@ TEST_F(RemovalCallOrderTest, RunAfterAFailedOneClosesTheLeftConnectionFirst) {
     EXPECT_EQ(names[0], "isc_commit_transaction") << "the left transaction is ended by the close";
     EXPECT_EQ(names[2], "isc_detach_database");
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
-    EXPECT_EQ(window_->Baza->Params().Count(), 8);
-    EXPECT_EQ(window_->ConfigService->Params().Count(), 4);
+    EXPECT_EQ(window_->Baza->Params().Count(), 2);
+    EXPECT_EQ(window_->ConfigService->Params().Count(), 2);
 }
 
 }  // namespace

@@ -10,17 +10,17 @@
 #include "IBDatabaseInfo.h"
 #include "IBErrors.h"
 #include "LoginRows.h"
+#include "SecretLines.h"
 #include "ServerFixture.h"
 #include "StartFixture.h"
 
 namespace fs = std::filesystem;
+using testsupport::SameLines;
 using testsupport::TestDatabase;
 
 namespace {
 
 using namespace procedure_test;
-
-std::vector<std::string> Lines(const TStringList& list) { return list.Lines(); }
 
 class RemovalProcedureTest : public StartFixture {
 protected:
@@ -68,11 +68,10 @@ TEST_F(RemovalProcedureTest, SuccessfulRunDeletesStaleRowsWhileTheDatabaseIsShut
     EXPECT_FALSE(db.IsShutDown()) << db.Attributes();
     EXPECT_EQ(RemainingLogins(db), "kept-170s,kept-later,kept-null");
 
+    // Each component holds the run's own two lines once: the second connection set them again.
     const std::string passwordLine = "password=" + Password();
-    EXPECT_EQ(Lines(window_->Baza->Params()),
-              (std::vector<std::string>{"user_name=SYSDBA", passwordLine, "user_name=SYSDBA", passwordLine}));
-    EXPECT_EQ(Lines(window_->ConfigService->Params()),
-              (std::vector<std::string>{"user_name=SYSDBA", passwordLine}));
+    EXPECT_TRUE(SameLines(window_->Baza->Params(), {"user_name=SYSDBA", passwordLine}));
+    EXPECT_TRUE(SameLines(window_->ConfigService->Params(), {"user_name=SYSDBA", passwordLine}));
     EXPECT_FALSE(window_->Baza->Connected());
     EXPECT_FALSE(window_->Transaction->Active());
     EXPECT_FALSE(window_->ConfigService->Active());
@@ -99,10 +98,8 @@ TEST_F(RemovalProcedureTest, WrongPasswordTouchesNothingAndTheNextRunSucceeds) {
 
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
     EXPECT_EQ(RemainingLogins(db), "kept-170s,kept-later,kept-null");
-    const std::string good = "password=" + Password();
-    EXPECT_EQ(Lines(window_->Baza->Params()),
-              (std::vector<std::string>{"user_name=SYSDBA", "password=not-the-password", "user_name=SYSDBA",
-                                        good, "user_name=SYSDBA", good}));
+    // The wrong password's line was replaced, not kept beside the right one.
+    EXPECT_TRUE(SameLines(window_->Baza->Params(), {"user_name=SYSDBA", "password=" + Password()}));
 }
 
 TEST_F(RemovalProcedureTest, MissingSettingsKeyIsCreatedEmptyAndTheRunFails) {
@@ -143,7 +140,7 @@ TEST_F(RemovalProcedureTest, OneBlankIsAPasswordAndStartsARun) {
     Start(" ");
 
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kFailure});
-    EXPECT_EQ(Lines(window_->Baza->Params()), (std::vector<std::string>{"user_name=SYSDBA", "password= "}));
+    EXPECT_TRUE(SameLines(window_->Baza->Params(), {"user_name=SYSDBA", "password= "}));
 }
 
 TEST_F(RemovalProcedureTest, SecondRunRightAfterASuccessfulOneSucceeds) {
@@ -159,7 +156,7 @@ TEST_F(RemovalProcedureTest, SecondRunRightAfterASuccessfulOneSucceeds) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
     EXPECT_EQ(RemainingLogins(db), "kept-170s,kept-later,kept-null");
     EXPECT_FALSE(db.IsShutDown());
-    EXPECT_EQ(window_->ConfigService->Params().Count(), 4);
+    EXPECT_TRUE(SameLines(window_->ConfigService->Params(), {"user_name=SYSDBA", "password=" + Password()}));
 }
 
 TEST_F(RemovalProcedureTest, FailureAfterTheShutdownBringsTheDatabaseBackAndTheNextRunWorks) {

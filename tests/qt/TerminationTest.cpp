@@ -85,6 +85,7 @@ private slots:
     void boxesAreAnsweredOkAndTheFormClosesWhenTheHandlerReturns_data();
     void boxesAreAnsweredOkAndTheFormClosesWhenTheHandlerReturns();
     void requestWhileIdleClosesTheMainForm();
+    void boxShownFromATimerIsAnsweredAndTheMainFormCloses();
     void requestBeforeTheLoopEndsItAtOnce();
 
 private:
@@ -152,6 +153,26 @@ void TerminationTest::requestWhileIdleClosesTheMainForm() {
     LoopGuard guard;
     app_->Run();
     QVERIFY(!guard.timedOut);
+    QVERIFY(app_->Terminated());
+    QVERIFY(!window_->isVisible());
+}
+
+// A box that no click handler shows (a timer's): the request answers it and still closes the form.
+void TerminationTest::boxShownFromATimerIsAnsweredAndTheMainFormCloses() {
+    int answer = 0;
+    bool shown = false;
+    QTimer::singleShot(50, [&] {
+        shown = true;
+        answer = app_->MessageBox("from a timer", "", mbYesNo);
+    });
+    BoxWatch watch(*app_);
+    LoopGuard guard;
+    app_->Run();
+
+    QVERIFY(!guard.timedOut);
+    QVERIFY(shown);
+    QCOMPARE(watch.BoxesSeen(), std::size_t{1});
+    QCOMPARE(answer, idOk);
     QVERIFY(app_->Terminated());
     QVERIFY(!window_->isVisible());
 }

@@ -27,6 +27,7 @@ INSTANTIATE_TEST_SUITE_P(
         CenterCase{.name = "EvenDifferences", .screen = {1024, 768}, .window = {266, 112}, .at = {379, 328}},
         CenterCase{
             .name = "OddDifferencesRoundTowardZero", .screen = {1025, 769}, .window = {264, 91}, .at = {380, 339}},
+        CenterCase{.name = "OddInBothDirections", .screen = {1025, 768}, .window = {264, 91}, .at = {380, 338}},
         CenterCase{.name = "WindowAsLargeAsTheScreen", .screen = {800, 600}, .window = {800, 600}, .at = {0, 0}},
         CenterCase{.name = "NegativeOddHalfBecomesZero", .screen = {263, 90}, .window = {266, 112}, .at = {0, 0}},
         CenterCase{.name = "WiderOnlyLeftZeroTopCentred", .screen = {200, 768}, .window = {266, 112}, .at = {0, 328}}),
@@ -68,7 +69,14 @@ INSTANTIATE_TEST_SUITE_P(Densities, Scaling,
                                                    .textHeight = 19,
                                                    .fontHeight = -17,
                                                    .clientWidth = 386,
-                                                   .buttonLeft = 129}),
+                                                   .buttonLeft = 129},
+                                         // Below the design's density everything shrinks by the same rule.
+                                         ScaleCase{.name = "At72DpiWithText10High",
+                                                   .density = 72,
+                                                   .textHeight = 10,
+                                                   .fontHeight = -8,
+                                                   .clientWidth = 203,
+                                                   .buttonLeft = 68}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

@@ -376,8 +376,8 @@ TEST_F(Win32WindowLayerTest, SessionEndUnderABoxDoesThePendingWorkBeforeTheMessa
     EXPECT_EQ(g_sessionEnd.doneWhenItReturned, 1) << "the work was done before WM_ENDSESSION returned";
     EXPECT_EQ(doneAfterTheBox, 1);
     EXPECT_EQ(done, 1) << "and not again by the handler's own step";
-    EXPECT_EQ(first, IDOK) << "the box that showed was answered OK";
-    EXPECT_EQ(second, IDOK) << "a later box is answered at once";
+    EXPECT_EQ(first, idOk) << "the box that showed was answered OK";
+    EXPECT_EQ(second, idOk) << "a later box is answered at once";
     EXPECT_TRUE(app_->Terminated());
 }
 
@@ -443,6 +443,28 @@ INSTANTIATE_TEST_SUITE_P(Paste, Win32PasteTest,
                                            PasteCase{L"xy", 0, L"ab\r\ncd\nef", "abxy"},
                                            PasteCase{L"xy", 2, L"\r\nab", "xy"}));
 
+// A box that no click handler shows: a timer's, with the termination request from another timer
+// while it is up.
+int g_timerBoxAnswer = 0;
+
+void CALLBACK ShowBoxFromTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    if (!g_terminating) return;
+    SetTimer(nullptr, 0, 100, &RequestTerminationFromTimer);
+    g_timerBoxAnswer = g_terminating->MessageBox("from a timer", "", mbYesNo);
+}
+
+TEST_F(Win32WindowLayerTest, TerminationRequestAnswersABoxShownFromATimerAndClosesTheForm) {
+    g_timerBoxAnswer = 0;
+    g_terminating = app_.get();
+    SetTimer(nullptr, 0, 50, &ShowBoxFromTimer);
+    EXPECT_TRUE(PumpUntil([&] { return g_timerBoxAnswer != 0 && !form_->Visible(); }));
+    g_terminating = nullptr;
+    EXPECT_EQ(g_timerBoxAnswer, idOk) << "the box was answered OK";
+    EXPECT_TRUE(app_->Terminated());
+    EXPECT_FALSE(form_->Visible());
+}
+
 TEST_F(Win32WindowLayerTest, RunEndsWhenTheMainFormIsClosed) {
     PostMessageW(WindowOf(*form_), WM_CLOSE, 0, 0);
     app_->Run();
@@ -491,6 +513,15 @@ TEST_P(Win32ButtonFaceTest, FaceIsPaintedFromTheSharedColourRules) {
         EXPECT_EQ(PixelOf(button, x, y), ExpectedPixel(*form_->Button, row.face, x, y, area.bottom))
             << "column " << x << ", row " << y;
     }
+    // The rounded outline in every state: its top and bottom rows, its left and right columns, and
+    // the corner outside it, which shows the back colour.
+    const COLORREF outline = ui_detail::ToColorRef(kdxButtonOutline);
+    EXPECT_EQ(PixelOf(button, area.right / 2, 0), outline) << "top row";
+    EXPECT_EQ(PixelOf(button, area.right / 2, area.bottom - 1), outline) << "bottom row";
+    EXPECT_EQ(PixelOf(button, 0, y), outline) << "left column";
+    EXPECT_EQ(PixelOf(button, area.right - 1, y), outline) << "right column";
+    EXPECT_EQ(PixelOf(button, 1, 1), outline) << "the corner's step";
+    EXPECT_EQ(PixelOf(button, 0, 0), ui_detail::ToColorRef(form_->Button->BackColor())) << "outside the corner";
     if (row.mouseDown) {
         MouseButton(false);
         EXPECT_EQ(form_->presses, row.pointerOver ? 1 : 0) << "a release over the button presses it";

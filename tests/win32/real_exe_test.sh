@@ -68,32 +68,74 @@ if window=$(wait_named "$caption"); then
     for colour in $(sed -n 's/.* c #\([0-9A-Fa-f]\{6\}\)".*/\1/p' "$here/../../src/ui/MainIcon.xpm" | tr 'A-F' 'a-f'); do
         grep -q "0xff$colour" <<<"$icon" || missing+=" #$colour"
     done
-    [[ $icon == *"= 0x20, 0x20,"* && -z $missing ]] && pass "the title bar's icon is MAINICON, 32 x 32" \
-        || fail "the window's icon is not MAINICON (${icon:0:40}; colours missing:$missing)"
+    if [[ $icon == *"= 0x20, 0x20,"* && -z $missing ]]; then
+        pass "the title bar's icon is MAINICON, 32 x 32"
+    else
+        fail "the window's icon is not MAINICON (${icon:0:40}; colours missing:$missing)"
+    fi
 
+    # First a character that code page 1250 cannot hold: the run fails before any block reaches
+    # the library, and the right password works right after it in the same window.
+    xdotool type --delay 30 'has日'
+    xdotool key --delay 50 Tab Return
+    if box=$(wait_named ""); then
+        if grep -q '^isc_attach_database' "$log" 2>/dev/null; then
+            fail "a password outside the code page reached the library"
+        else
+            pass "a password outside the code page ends the run before the library"
+        fi
+        xdotool key Return
+        for _ in $(seq 50); do
+            xdotool search --onlyvisible --class usuwanie 2>/dev/null | grep -qx "$box" || break
+            sleep 0.1
+        done
+    else
+        fail "no box after START with a character outside the code page; windows: $(wine_windows | tr '\n' ';')"
+    fi
+    # The box gave the focus back to START: back to the password box, and its text erased.
+    xdotool key --delay 50 shift+Tab End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+    # The refused run's online request (the procedure's step that always follows) is in the log.
+    starts=$(grep -c '^isc_service_start' "$log" 2>/dev/null)
     xdotool type --delay 30 'sekret'
     xdotool key --delay 50 Tab Return
     if box=$(wait_named ""); then
         pass "success box with an empty caption"
         name=$(xprop -id "$box" _NET_WM_NAME)
-        [[ $name =~ =\ (\"\")?$ ]] && pass "the box's _NET_WM_NAME is empty" || fail "the box's _NET_WM_NAME is $name"
+        if [[ $name =~ =\ (\"\")?$ ]]; then
+            pass "the box's _NET_WM_NAME is empty"
+        else
+            fail "the box's _NET_WM_NAME is $name"
+        fi
         shot "$box" success-box
         # While the success box is up: shut down, deleted, committed; not yet back online.
-        grep -q '^isc_dsql_prepare .*sql=delete from WWW_USERS_LOGIN' "$log" && grep -q '^isc_commit_retaining' "$log" \
-            && [ "$(grep -c '^isc_service_start' "$log")" -eq 1 ] \
-            && pass "START ran the procedure through the client library" || fail "calls: $(tr '\n' ';' <"$log")"
+        if grep -q '^isc_dsql_prepare .*sql=delete from WWW_USERS_LOGIN' "$log" && grep -q '^isc_commit_retaining' "$log" && [ "$(grep -c '^isc_service_start' "$log")" -eq $((starts + 1)) ]; then
+            pass "START ran the procedure through the client library"
+        else
+            fail "calls: $(tr '\n' ';' <"$log")"
+        fi
         # "sekret", as typed, after isc_dpb_password (0x1d) and its length.
-        grep -q '^isc_attach_database .*dpb=.*1d0673656b726574' "$log" && pass "the password as typed reached the library" \
-            || fail "the typed password is not in the attachment block"
+        if grep -q '^isc_attach_database .*dpb=.*1d0673656b726574' "$log"; then
+            pass "the password as typed reached the library"
+        else
+            fail "the typed password is not in the attachment block"
+        fi
         xdotool key Return
-        for _ in $(seq 50); do [ "$(grep -c '^isc_service_start' "$log")" -eq 2 ] && break; sleep 0.1; done
-        [ "$(grep -c '^isc_service_start' "$log")" -eq 2 ] && pass "back online after the box" || fail "no online request"
+        for _ in $(seq 50); do [ "$(grep -c '^isc_service_start' "$log")" -eq $((starts + 2)) ] && break; sleep 0.1; done
+        if [ "$(grep -c '^isc_service_start' "$log")" -eq $((starts + 2)) ]; then
+            pass "back online after the box"
+        else
+            fail "no online request"
+        fi
         # The focus is back on START: Enter runs again.
         before=$(grep -c '^isc_attach_database' "$log")
         xdotool key Return
         if box=$(wait_named ""); then
             after=$(grep -c '^isc_attach_database' "$log")
-            [ "$after" -gt "$before" ] && pass "after the box, Enter on START runs again" || fail "no second run"
+            if [ "$after" -gt "$before" ]; then
+                pass "after the box, Enter on START runs again"
+            else
+                fail "no second run"
+            fi
             xdotool key Return
             # The box gone and the run's online request made: the window takes the mouse again.
             wait_unmapped "$box" || fail "the second success box stayed"

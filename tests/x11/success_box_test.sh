@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Runs the program on a virtual X display under openbox against a database of its own on the
 # local Firebird server, types the SYSDBA password and presses START: the success message, as
-# the window manager sees it. Usage: success_box_test.sh PROGRAM ARTIFACT_DIR
+# the window manager sees it. First a password of 256 bytes, which no block can carry: its failure
+# must not spoil the next START in the same window. Usage: success_box_test.sh PROGRAM ARTIFACT_DIR
 # shellcheck disable=SC2015 # pass always succeeds: "check && pass || fail" is an if-else
 program=$1
 artifacts=$2
 caption='Usuwanie nieaktywnych użytkowników'
 mkdir -p "$artifacts"
 
+# shellcheck source=x11-session.sh
 . "$(dirname "$0")/x11-session.sh"
+# shellcheck source=x11-boxes.sh
 . "$(dirname "$0")/x11-boxes.sh"
 
 for tool in isql-fb fbstat fbsvcmgr; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/lib.sh BUILD_PACKAGES)"
 done
+# shellcheck source=../../scripts/lib.sh
 . "$(dirname "$0")/../../scripts/lib.sh"
 server_answers || skip "no Firebird server answers on port $FIREBIRD_PORT of 127.0.0.1 or ::1"
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -42,27 +46,59 @@ mkdir -p "$work/config/TXL"
 printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"Sciezka"="localhost:%s"\r\n' \
     "$database" >"$work/config/TXL/ZN.reg"
 
+# The session takes its default display size.
+# shellcheck disable=SC2119
 start_x11_session
 XDG_CONFIG_HOME=$work/config "$program" >"$work/run.log" 2>&1 &
 app=$!
 if window=$(wait_window "$caption"); then
     xdotool windowactivate --sync "$window"
+    # 256 bytes: one more than a parameter item holds. The run fails before the server is asked.
+    printf '%0256d' 0 | tr 0 x | xdotool type --delay 1 --file -
+    xdotool key Tab Return
+    if box=$(wait_box "$app" "$window"); then
+        if shut_down; then
+            fail "the 256-byte password shut the database down"
+        else
+            pass "a 256-byte password leaves the database as it was"
+        fi
+        xdotool key Return
+        wait_gone "$box" || fail "the failure message still shown after Enter"
+    else
+        fail "no box after START with a 256-byte password"
+    fi
+    # The box gave the focus back to START: back to the password box, its text replaced.
+    xdotool key shift+Tab ctrl+a
     printf '%s' "$password" | xdotool type --file -
     xdotool key Tab Return
     if box=$(wait_box "$app" "$window"); then
         check_untitled_box "$box" "success message" "$artifacts/success-message.png"
         # Only a run that got past the forced shutdown leaves the database shut down here.
-        shut_down && pass "the database is shut down while the box is shown" \
-            || fail "the database is not shut down: the box is not the success message"
+        if shut_down; then
+            pass "the database is shut down while the box is shown"
+        else
+            fail "the database is not shut down: the box is not the success message"
+        fi
         xdotool key Return
         wait_gone "$box" || fail "success message still shown after Enter"
         # The online request follows the box; a failure there would show the failure message.
         for _ in $(seq 50); do shut_down || break; sleep 0.1; done
-        shut_down && fail "the database stays shut down after the box" || pass "the database is online after the box"
-        [ "$(query 'select count(*) from WWW_USERS_LOGIN;')" = 1 ] && pass "the stale row is gone, the fresh one stays" \
-            || fail "rows left: $(query 'select count(*) from WWW_USERS_LOGIN;')"
+        if shut_down; then
+            fail "the database stays shut down after the box"
+        else
+            pass "the database is online after the box"
+        fi
+        if [ "$(query 'select count(*) from WWW_USERS_LOGIN;')" = 1 ]; then
+            pass "the stale row is gone, the fresh one stays"
+        else
+            fail "rows left: $(query 'select count(*) from WWW_USERS_LOGIN;')"
+        fi
         more=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vxc "$window")
-        [ "$more" = 0 ] && pass "no box after the success message" || fail "$more more box(es) after the success message"
+        if [ "$more" = 0 ]; then
+            pass "no box after the success message"
+        else
+            fail "$more more box(es) after the success message"
+        fi
     else
         fail "no box after START"
     fi

@@ -17,6 +17,7 @@ done
 # The SYSDBA password as the other server tests take it; never printed, never in an argument.
 root=$(cd "$(dirname "$0")/../.." && pwd)
 password=$("$root/scripts/sysdba-password") || skip "no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD or install /etc/firebird/3.0/SYSDBA.password"
+# shellcheck source=../../scripts/lib.sh
 . "$(dirname "$0")/../../scripts/lib.sh"
 server_answers || skip "no Firebird server answers on port $FIREBIRD_PORT of 127.0.0.1 or ::1"
 
@@ -43,6 +44,8 @@ drop_databases() {
     done
 }
 trap 'drop_databases; cleanup' EXIT
+# The session takes its default display size.
+# shellcheck disable=SC2119
 start_x11_session
 
 # A database of this test's own with two stale and two fresh logins, in $db; a check that fails
@@ -66,12 +69,18 @@ EOF
 # gone and the fresh ones kept. $2 says which run.
 check_run_finished() {
     local stale fresh
-    shut_down "$1" && fail "$2: the database stayed shut down ($(attributes "$1"))" \
-        || pass "$2: the database is online"
+    if shut_down "$1"; then
+        fail "$2: the database stayed shut down ($(attributes "$1"))"
+    else
+        pass "$2: the database is online"
+    fi
     stale=$(rows "$1" "LOGIN starting with 'stale'")
     fresh=$(rows "$1" "LOGIN starting with 'fresh'")
-    [ "$stale" = 0 ] && [ "$fresh" = 2 ] && pass "$2: stale rows gone, fresh rows kept" \
-        || fail "$2: rows left: stale $stale, fresh $fresh"
+    if [ "$stale" = 0 ] && [ "$fresh" = 2 ]; then
+        pass "$2: stale rows gone, fresh rows kept"
+    else
+        fail "$2: rows left: stale $stale, fresh $fresh"
+    fi
 }
 
 # A shell's background job starts with SIGINT ignored; a desktop session starts programs with
@@ -133,18 +142,31 @@ for signal in TERM INT HUP; do
     expect_exit_zero "$app" "SIG$signal with no run"
 done
 
-# --- Started with SIGHUP ignored (nohup): it stays ignored; SIGTERM still ends the program.
-launcher=(nohup)
-if start_program; then
-    # Read from the process itself: a SIGHUP that stays ignored is dropped when it is sent.
-    signal_ignored "$app" HUP && ! signal_caught "$app" HUP && pass "SIGHUP ignored at the start stays ignored" \
-        || fail "SIGHUP is no longer ignored in a program started with nohup"
-    signal_blocked "$app" TERM && pass "SIGTERM taken by the program's own handling beside the ignored SIGHUP" \
-        || fail "SIGTERM is not blocked for the program's signal descriptor"
-    kill -HUP "$app"
-    kill -TERM "$app"
-    expect_exit_zero "$app" "SIGTERM after an ignored SIGHUP"
-fi
+# --- Started with one signal ignored (nohup ignores SIGHUP, a shell's background job SIGINT) and
+# every other one at its default: the ignored one stays ignored, the others still end the program.
+# One at a time, so that a look-up of the wrong signal's bit does not pass.
+ignoring_launcher=(python3 -c 'import os, signal, sys
+for number in signal.valid_signals():
+    try:
+        signal.signal(number, signal.SIG_DFL)
+    except (OSError, ValueError):
+        pass
+signal.signal(getattr(signal, "SIG" + sys.argv[1]), signal.SIG_IGN)
+os.execv(sys.argv[2], sys.argv[2:])')
+for pair in "HUP INT" "INT TERM" "TERM HUP"; do
+    read -r ignored ending <<<"$pair"
+    launcher=("${ignoring_launcher[@]}" "$ignored")
+    start_program || continue
+    # Read from the process itself: a signal that stays ignored is dropped when it is sent.
+    signal_ignored "$app" "$ignored" && ! signal_caught "$app" "$ignored" \
+        && pass "SIG$ignored ignored at the start stays ignored" \
+        || fail "SIG$ignored is no longer ignored in a program started with it ignored"
+    signal_blocked "$app" "$ending" && pass "SIG$ending taken by the program's own handling beside the ignored SIG$ignored" \
+        || fail "SIG$ending is not blocked for the program's signal descriptor"
+    kill -s "$ignored" "$app"
+    kill -s "$ending" "$app"
+    expect_exit_zero "$app" "SIG$ending after an ignored SIG$ignored"
+done
 launcher=("${session_launcher[@]}")
 
 # --- SIGTERM after a completed START: the client library's own handling no longer comes first.
@@ -155,8 +177,11 @@ if make_database; then
             xdotool windowactivate --sync "$box" key Return >/dev/null 2>&1
             for _ in $(seq 100); do [ -z "$(boxes)" ] && break; sleep 0.1; done
             [ -z "$(boxes)" ] || fail "the box is still there after Return"
-            [ "$(rows "$db" "LOGIN starting with 'stale'")" = 0 ] && pass "the first START removed the stale rows" \
-                || fail "stale rows after the first START: $(rows "$db" "LOGIN starting with 'stale'")"
+            if [ "$(rows "$db" "LOGIN starting with 'stale'")" = 0 ]; then
+                pass "the first START removed the stale rows"
+            else
+                fail "stale rows after the first START: $(rows "$db" "LOGIN starting with 'stale'")"
+            fi
             kill -TERM "$app"
             expect_exit_zero "$app" "SIGTERM after a completed START"
         else
@@ -171,8 +196,11 @@ if make_database; then
     if start_program "$db"; then
         press_start
         if box=$(wait_box); then
-            shut_down "$db" && pass "shut down while the success box shows ($(attributes "$db"))" \
-                || fail "not shut down while the box shows: the box is not the success box ($(attributes "$db"))"
+            if shut_down "$db"; then
+                pass "shut down while the success box shows ($(attributes "$db"))"
+            else
+                fail "not shut down while the box shows: the box is not the success box ($(attributes "$db"))"
+            fi
             kill -TERM "$app"
             expect_exit_zero "$app" "SIGTERM while the success box shows"
             check_run_finished "$db" "SIGTERM while the success box shows"

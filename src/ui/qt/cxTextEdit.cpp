@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "Utf8.h"
 #include "cxTextEdit.h"
 #include "WindowLayer.h"
 
@@ -83,7 +84,23 @@ TcxTextEdit::TcxTextEdit(TForm* form) : TControl(form, std::make_unique<EditImpl
     ApplyProperties();
 }
 
-std::string TcxTextEdit::Text() const { return ui_detail::FromQString(EditOf(*this).Edit().text()); }
+// The password box's text, in UTF-8 (the 8-bit encoding of Qt on Linux). Encoded here, straight
+// into room reserved once: Qt's own conversion leaves a copy of the password in a buffer that it
+// frees unwiped.
+std::string TcxTextEdit::Text() const {
+    const QString shown = EditOf(*this).Edit().text();
+    std::string text;
+    text.reserve(static_cast<std::size_t>(shown.size()) * 3);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        char32_t code = shown.at(i).unicode();
+        if (QChar::isHighSurrogate(code) && i + 1 < shown.size() && shown.at(i + 1).isLowSurrogate())
+            code = QChar::surrogateToUcs4(static_cast<char16_t>(code), shown.at(++i).unicode());
+        else if (QChar::isSurrogate(code))
+            code = 0xFFFD;  // a lone half of a pair has no UTF-8 form
+        platform::AppendUtf8(text, code);
+    }
+    return text;
+}
 
 void TcxTextEdit::SetText(const std::string& text) { EditOf(*this).Edit().setText(ui_detail::ToQString(text)); }
 

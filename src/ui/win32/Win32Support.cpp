@@ -1,3 +1,4 @@
+#include "SecureWipe.h"
 #include "WindowLayer.h"
 
 namespace ui_detail {
@@ -94,7 +95,10 @@ std::string WindowText(HWND window) {
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     const int copied = GetWindowTextW(window, text.data(), length + 1);
     text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return Narrow(text);
+    // The password box's text: the wide copy is wiped before it is freed.
+    std::string narrow = Narrow(text);
+    platform::SecureWipe(text);
+    return narrow;
 }
 
 HICON ProgramIcon(int widthMetric, int heightMetric) noexcept {
