@@ -14,8 +14,10 @@ caption='Usuwanie nieaktywnych użytkowników'
 . "$here/../x11/x11-session.sh"
 # shellcheck source=../wine/wine-env.sh
 . "$here/../wine/wine-env.sh"
+# The 64-bit or the 32-bit launcher and prefix, as the program is built.
+arch=$(wine_env_arch_of "$program") || { fail "not a Windows program: $program"; exit 1; }
 start_x11_session 1024x768x24
-wine_env_prepare "$state" || skip "Wine cannot be set up"
+wine_env_prepare "$state" "$arch" || skip "Wine cannot be set up"
 trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1
 wine_env_set_dpi 96
