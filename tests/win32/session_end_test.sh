@@ -15,7 +15,7 @@ caption='Usuwanie nieaktywnych użytkowników'
 # shellcheck source=../wine/wine-env.sh
 . "$here/../wine/wine-env.sh"
 start_x11_session 1024x768x24
-wine_env_prepare "$state" || skip "Wine cannot be set up"
+wine_env_prepare "$state" "$(wine_env_arch_of "$program")" || skip "Wine cannot be set up"
 trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
 "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1
 wine_env_set_dpi 96
