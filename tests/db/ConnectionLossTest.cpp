@@ -132,18 +132,29 @@ INSTANTIATE_TEST_SUITE_P(
     Statuses, ServerUnreachableTest,
     testing::Values(
         // Seen on an attach while no server listens: the request, then the refused connect.
-        ReachCase{"nobody_listens", {isc_arg_gds, isc_network_error, isc_arg_string, kText, isc_arg_gds,
-                                     isc_net_connect_err, isc_arg_end}, true},
-        ReachCase{"connect_failure_alone", {isc_arg_gds, isc_net_connect_err, isc_arg_end}, true},
-        ReachCase{"read_error", {isc_arg_gds, isc_net_read_err, isc_arg_end}, true},
-        ReachCase{"server_shutdown", {isc_arg_gds, isc_net_server_shutdown, isc_arg_string, kText, isc_arg_end}, true},
+        ReachCase{.name = "nobody_listens",
+                  .status = {isc_arg_gds, isc_network_error, isc_arg_string, kText, isc_arg_gds, isc_net_connect_err,
+                             isc_arg_end},
+                  .unreachable = true},
+        ReachCase{.name = "connect_failure_alone",
+                  .status = {isc_arg_gds, isc_net_connect_err, isc_arg_end},
+                  .unreachable = true},
+        ReachCase{.name = "read_error", .status = {isc_arg_gds, isc_net_read_err, isc_arg_end}, .unreachable = true},
+        ReachCase{.name = "server_shutdown",
+                  .status = {isc_arg_gds, isc_net_server_shutdown, isc_arg_string, kText, isc_arg_end},
+                  .unreachable = true},
         // Seen on a service attach to a server that was starting again.
-        ReachCase{"connection_rejected", {isc_arg_gds, isc_connect_reject, isc_arg_end}, true},
-        ReachCase{"login_refused", {isc_arg_gds, isc_login, isc_arg_end}, false},
-        ReachCase{"handle_let_go", {isc_arg_gds, isc_bad_svc_handle, isc_arg_end}, false},
-        ReachCase{"attachment_shut_down", {isc_arg_gds, isc_att_shutdown, isc_arg_end}, false},
-        ReachCase{"success", {isc_arg_gds, 0, isc_arg_end}, false},
-        ReachCase{"empty", {}, false}),
+        ReachCase{.name = "connection_rejected",
+                  .status = {isc_arg_gds, isc_connect_reject, isc_arg_end},
+                  .unreachable = true},
+        ReachCase{.name = "login_refused", .status = {isc_arg_gds, isc_login, isc_arg_end}, .unreachable = false},
+        ReachCase{
+            .name = "handle_let_go", .status = {isc_arg_gds, isc_bad_svc_handle, isc_arg_end}, .unreachable = false},
+        ReachCase{.name = "attachment_shut_down",
+                  .status = {isc_arg_gds, isc_att_shutdown, isc_arg_end},
+                  .unreachable = false},
+        ReachCase{.name = "success", .status = {isc_arg_gds, 0, isc_arg_end}, .unreachable = false},
+        ReachCase{.name = "empty", .status = {}, .unreachable = false}),
     [](const testing::TestParamInfo<ReachCase>& p) { return std::string(p.param.name); });
 
 TEST(ConnectionLostTest, ANullStatusIsNoLoss) { EXPECT_FALSE(ConnectionLost(static_cast<const ISC_STATUS*>(nullptr))); }

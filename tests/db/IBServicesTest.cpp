@@ -360,8 +360,10 @@ TEST_P(BusyServiceTest, IsAskedAgainUntilItAnswersOrTheTriesRunOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, BusyServiceTest,
-                         testing::Values(BusyCase{"BusyOnce", 1}, BusyCase{"BusyTwentyTimes", 20},
-                                         BusyCase{"AlwaysBusy", TIBControlService::kBusyRetries + 5}),
+                         testing::Values(BusyCase{.name = "BusyOnce", .busyAnswers = 1},
+                                         BusyCase{.name = "BusyTwentyTimes", .busyAnswers = 20},
+                                         BusyCase{.name = "AlwaysBusy",
+                                                  .busyAnswers = TIBControlService::kBusyRetries + 5}),
                          [](const testing::TestParamInfo<BusyCase>& row) { return std::string(row.param.name); });
 
 struct LostStartCase {

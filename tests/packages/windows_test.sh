@@ -213,7 +213,8 @@ for case in "${cases[@]}"; do
         fi
         if window=$(wait_window "$title"); then
             pass "$what: the installed $arch program shows $shown"
-            sleep 0.5  # let the window manager frame it
+            wait_framed "$window" || fail "$what: the window manager did not frame the window"
+            wait_painted "$window" || fail "$what: the window was not drawn"
             import -window root "$artifacts/installed-$arch.png" 2>/dev/null
             if [ "$title" = "$caption" ]; then
                 close_expect_exit_zero "$window" "$app" "$what: closed"

@@ -60,19 +60,23 @@ TEST_P(ObjectNameTest, KeepsPlainCharactersAndEscapesTheRest) { EXPECT_EQ(Machin
 
 // UTF-8 "Ł" is two bytes; Windows compares file names without case, so it folds them first.
 #ifdef _WIN32
-const NameCase kWindowsPath{"WindowsPath", "C:\\Dane\\Firma.FDB", "usuwanie-c%3A%5Cdane%5Cfirma.fdb"};
-const NameCase kNonAscii{"NonAscii", "Łódź.fdb", "usuwanie-%C5%82%C3%B3d%C5%BA.fdb"};
+const NameCase kWindowsPath{
+    .name = "WindowsPath", .in = "C:\\Dane\\Firma.FDB", .out = "usuwanie-c%3A%5Cdane%5Cfirma.fdb"};
+const NameCase kNonAscii{.name = "NonAscii", .in = "Łódź.fdb", .out = "usuwanie-%C5%82%C3%B3d%C5%BA.fdb"};
 #else
-const NameCase kWindowsPath{"WindowsPath", "C:\\Dane\\Firma.FDB", "usuwanie-C%3A%5CDane%5CFirma.FDB"};
-const NameCase kNonAscii{"NonAscii", "Łódź.fdb", "usuwanie-%C5%81%C3%B3d%C5%BA.fdb"};
+const NameCase kWindowsPath{
+    .name = "WindowsPath", .in = "C:\\Dane\\Firma.FDB", .out = "usuwanie-C%3A%5CDane%5CFirma.FDB"};
+const NameCase kNonAscii{.name = "NonAscii", .in = "Łódź.fdb", .out = "usuwanie-%C5%81%C3%B3d%C5%BA.fdb"};
 #endif
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ObjectNameTest,
-    ::testing::Values(NameCase{"Plain", "firma_2024-01.fdb", "usuwanie-firma_2024-01.fdb"},
-                      NameCase{"PosixPath", "/var/lib/firebird/3.0/data/firma.fdb",
-                               "usuwanie-%2Fvar%2Flib%2Ffirebird%2F3.0%2Fdata%2Ffirma.fdb"},
-                      NameCase{"SpacesAndPercent", "a b%c", "usuwanie-a%20b%25c"}, kWindowsPath, kNonAscii),
+    ::testing::Values(NameCase{.name = "Plain", .in = "firma_2024-01.fdb", .out = "usuwanie-firma_2024-01.fdb"},
+                      NameCase{.name = "PosixPath",
+                               .in = "/var/lib/firebird/3.0/data/firma.fdb",
+                               .out = "usuwanie-%2Fvar%2Flib%2Ffirebird%2F3.0%2Fdata%2Ffirma.fdb"},
+                      NameCase{.name = "SpacesAndPercent", .in = "a b%c", .out = "usuwanie-a%20b%25c"}, kWindowsPath,
+                      kNonAscii),
     [](const ::testing::TestParamInfo<NameCase>& row) { return std::string(row.param.name); });
 
 TEST(MachineLockNameTest, LongNamesAreCutAndStillTellApart) {

@@ -163,27 +163,35 @@ struct StringCase {
 };
 
 const StringCase kStringCases[] = {
-    {"Plain", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\n"
-              "\"Sciezka\"=\"localhost:/var/lib/firebird/3.0/data/zn.fdb\"\n",
-     "localhost:/var/lib/firebird/3.0/data/zn.fdb"},
-    {"NameInOtherCase", kKeyLine + "\"SCIEZKA\"=\"baza\"\n", "baza"},
-    {"ExpandStringIsNotExpanded", kKeyLine + "\"Sciezka\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00\n", "%HOME%"},
-    {"ExpandStringEndsAtItsFirstNul", kKeyLine + "\"Sciezka\"=hex(2):41,00,00,00,42,00,00,00\n", "A"},
-    {"StringEndsAtItsFirstNul", kKeyLine + "\"Sciezka\"=hex(1):61,00,62,00,00,00,63,00\n", "ab"},
-    {"StringWithoutTerminator", kKeyLine + "\"Sciezka\"=hex(1):61,00,62,00\n", "ab"},
-    {"Missing", kKeyLine + "\"Sciezka2\"=\"x\"\n@=\"y\"\n", ""},
-    {"EmptyString", kKeyLine + "\"Sciezka\"=\"\"\n", ""},
-    {"SizeZero", kKeyLine + "\"Sciezka\"=hex(2):\n", ""},
-    {"SizeZeroOfAnotherType", kKeyLine + "\"Sciezka\"=hex:\n", ""},
-    {"EmptyFile", "", ""},
+    {.label = "Plain",
+     .file = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\n"
+             "\"Sciezka\"=\"localhost:/var/lib/firebird/3.0/data/zn.fdb\"\n",
+     .expected = "localhost:/var/lib/firebird/3.0/data/zn.fdb"},
+    {.label = "NameInOtherCase", .file = kKeyLine + "\"SCIEZKA\"=\"baza\"\n", .expected = "baza"},
+    {.label = "ExpandStringIsNotExpanded",
+     .file = kKeyLine + "\"Sciezka\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00\n",
+     .expected = "%HOME%"},
+    {.label = "ExpandStringEndsAtItsFirstNul",
+     .file = kKeyLine + "\"Sciezka\"=hex(2):41,00,00,00,42,00,00,00\n",
+     .expected = "A"},
+    {.label = "StringEndsAtItsFirstNul",
+     .file = kKeyLine + "\"Sciezka\"=hex(1):61,00,62,00,00,00,63,00\n",
+     .expected = "ab"},
+    {.label = "StringWithoutTerminator", .file = kKeyLine + "\"Sciezka\"=hex(1):61,00,62,00\n", .expected = "ab"},
+    {.label = "Missing", .file = kKeyLine + "\"Sciezka2\"=\"x\"\n@=\"y\"\n", .expected = ""},
+    {.label = "EmptyString", .file = kKeyLine + "\"Sciezka\"=\"\"\n", .expected = ""},
+    {.label = "SizeZero", .file = kKeyLine + "\"Sciezka\"=hex(2):\n", .expected = ""},
+    {.label = "SizeZeroOfAnotherType", .file = kKeyLine + "\"Sciezka\"=hex:\n", .expected = ""},
+    {.label = "EmptyFile", .file = "", .expected = ""},
     // Regedit's default export: UTF-16LE after a byte-order mark.
-    {"Utf16LeExport",
-     std::string("\xFF\xFE") +
-         Utf16Le("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"
-                 "\"Sciezka\"=\"localhost:/var/lib/firebird/3.0/data/zn.fdb\"\r\n\r\n"),
-     "localhost:/var/lib/firebird/3.0/data/zn.fdb"},
-    {"Utf16LeExpandString",
-     std::string("\xFF\xFE") + Utf16Le(kKeyLine + "\"Sciezka\"=hex(2):41,00,00,00,42,00,00,00\r\n"), "A"},
+    {.label = "Utf16LeExport",
+     .file = std::string("\xFF\xFE") +
+             Utf16Le("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"
+                     "\"Sciezka\"=\"localhost:/var/lib/firebird/3.0/data/zn.fdb\"\r\n\r\n"),
+     .expected = "localhost:/var/lib/firebird/3.0/data/zn.fdb"},
+    {.label = "Utf16LeExpandString",
+     .file = std::string("\xFF\xFE") + Utf16Le(kKeyLine + "\"Sciezka\"=hex(2):41,00,00,00,42,00,00,00\r\n"),
+     .expected = "A"},
 };
 
 class RegistryStoreStrings : public RegistryStore, public ::testing::WithParamInterface<StringCase> {};

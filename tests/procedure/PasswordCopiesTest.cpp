@@ -114,11 +114,13 @@ TEST_P(PasswordCopiesTest, OnlyTheParameterLinesKeepThePassword) {
     EXPECT_EQ(watch.FreedUnwiped(), 0) << "blocks freed with the password still in them";
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, PasswordCopiesTest,
-                         ::testing::Values(CopiesCase{"ShortPassword", 6, nullptr},
-                                           CopiesCase{"LongPassword", 40, nullptr},
-                                           CopiesCase{"EveryOtherDeleteFails", 12, "isc_dsql_execute"},
-                                           CopiesCase{"EveryOtherServiceAttachFails", 12, "isc_service_attach"}),
-                         [](const ::testing::TestParamInfo<CopiesCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PasswordCopiesTest,
+    ::testing::Values(
+        CopiesCase{.name = "ShortPassword", .length = 6, .failingFunction = nullptr},
+        CopiesCase{.name = "LongPassword", .length = 40, .failingFunction = nullptr},
+        CopiesCase{.name = "EveryOtherDeleteFails", .length = 12, .failingFunction = "isc_dsql_execute"},
+        CopiesCase{.name = "EveryOtherServiceAttachFails", .length = 12, .failingFunction = "isc_service_attach"}),
+    [](const ::testing::TestParamInfo<CopiesCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

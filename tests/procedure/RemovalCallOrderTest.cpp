@@ -166,10 +166,10 @@ TEST_P(RemovalRefusedPasswordTest, TheNextRunWithTheRightPasswordSucceeds) {
 }
 
 const RefusedPassword kRefusedPasswords[] = {
-    {"LongerThanAnItemHolds", std::string(256, 'p')},
+    {.name = "LongerThanAnItemHolds", .password = std::string(256, 'p')},
 #ifdef _WIN32
     // Code page 1250 has Polish letters but no CJK ones.
-    {"OutsideTheCodePage", "has\u0142o\u65e5"},
+    {.name = "OutsideTheCodePage", .password = "has\u0142o\u65e5"},
 #endif
 };
 
@@ -594,18 +594,41 @@ TEST_P(RemovalServerDownTest, TheOnlineRequestWaitsForTheServer) {
 
 const std::vector<ISC_STATUS> kRefused = {isc_network_error, isc_net_connect_err};
 
-INSTANTIATE_TEST_SUITE_P(
-    Restarts, RemovalServerDownTest,
-    ::testing::Values(
-        // Pauses of 50, 100 and 200 ms before the fourth attach gets through.
-        ServerDown{"BackAfterThreeTries", {kRefused, kRefused, kRefused}, false, 4, {kSuccess}},
-        ServerDown{"ConnectionBrokenInTheAttach", {{isc_net_read_err}}, false, 2, {kSuccess}},
-        ServerDown{"ServerShuttingDown", {{isc_net_server_shutdown}, kRefused}, false, 3, {kSuccess}},
-        ServerDown{"ServerStillStarting", {kRefused, {isc_connect_reject}}, false, 3, {kSuccess}},
-        // A live server's refusal ends the waiting at once.
-        ServerDown{"RefusedOnceBack", {kRefused, {isc_login}}, false, 2, {kSuccess, kFailure}},
-        ServerDown{"GivesUpAfterTheWait", {kRefused}, true, 4, {kSuccess, kFailure}}),
-    [](const ::testing::TestParamInfo<ServerDown>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Restarts, RemovalServerDownTest,
+                         ::testing::Values(
+                             // Pauses of 50, 100 and 200 ms before the fourth attach gets through.
+                             ServerDown{.name = "BackAfterThreeTries",
+                                        .attaches = {kRefused, kRefused, kRefused},
+                                        .downForGood = false,
+                                        .attachesAfterTheLoss = 4,
+                                        .boxes = {kSuccess}},
+                             ServerDown{.name = "ConnectionBrokenInTheAttach",
+                                        .attaches = {{isc_net_read_err}},
+                                        .downForGood = false,
+                                        .attachesAfterTheLoss = 2,
+                                        .boxes = {kSuccess}},
+                             ServerDown{.name = "ServerShuttingDown",
+                                        .attaches = {{isc_net_server_shutdown}, kRefused},
+                                        .downForGood = false,
+                                        .attachesAfterTheLoss = 3,
+                                        .boxes = {kSuccess}},
+                             ServerDown{.name = "ServerStillStarting",
+                                        .attaches = {kRefused, {isc_connect_reject}},
+                                        .downForGood = false,
+                                        .attachesAfterTheLoss = 3,
+                                        .boxes = {kSuccess}},
+                             // A live server's refusal ends the waiting at once.
+                             ServerDown{.name = "RefusedOnceBack",
+                                        .attaches = {kRefused, {isc_login}},
+                                        .downForGood = false,
+                                        .attachesAfterTheLoss = 2,
+                                        .boxes = {kSuccess, kFailure}},
+                             ServerDown{.name = "GivesUpAfterTheWait",
+                                        .attaches = {kRefused},
+                                        .downForGood = true,
+                                        .attachesAfterTheLoss = 4,
+                                        .boxes = {kSuccess, kFailure}}),
+                         [](const ::testing::TestParamInfo<ServerDown>& row) { return std::string(row.param.name); });
 
 // Another copy of the program holds the database's lock in a thread of its own (a named mutex
 // is the holding thread's) until the object goes.
@@ -721,11 +744,12 @@ TEST_P(RemovalOtherLockTest, IsNoHindrance) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locks, RemovalOtherLockTest,
-    ::testing::Values(OtherLock{"AnotherDatabase", "file /data/another-" + std::to_string(ProcessId()) + ".fdb"},
-                      OtherLock{"AnotherLocation", "location otherhost:/srv/firma.fdb"},
+    ::testing::Values(OtherLock{.name = "AnotherDatabase",
+                                .lock = "file /data/another-" + std::to_string(ProcessId()) + ".fdb"},
+                      OtherLock{.name = "AnotherLocation", .lock = "location otherhost:/srv/firma.fdb"},
                       // The two kinds of name never meet.
-                      OtherLock{"TheFileNameAsALocation", "location " + kFileName},
-                      OtherLock{"TheLocationAsAFileName", "file " + kLocation}),
+                      OtherLock{.name = "TheFileNameAsALocation", .lock = "location " + kFileName},
+                      OtherLock{.name = "TheLocationAsAFileName", .lock = "file " + kLocation}),
     [](const ::testing::TestParamInfo<OtherLock>& row) { return std::string(row.param.name); });
 
 // The lock is held from before the shutdown request until the online request has been sent,
@@ -767,10 +791,11 @@ TEST_P(RemovalLockSpanTest, HeldFromTheShutdownToTheOnlineRequest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, RemovalLockSpanTest,
-    ::testing::Values(LockSpan{"Success", nullptr, 0, {kSuccess}},
-                      LockSpan{"ShutdownRefused", "isc_service_start", 1, {kFailure}},
-                      LockSpan{"DeleteLost", "isc_dsql_execute", 1, {kFailure}},
-                      LockSpan{"OnlineLost", "isc_service_start", 2, {kSuccess}}),
+    ::testing::Values(
+        LockSpan{.name = "Success", .failing = nullptr, .occurrence = 0, .boxes = {kSuccess}},
+        LockSpan{.name = "ShutdownRefused", .failing = "isc_service_start", .occurrence = 1, .boxes = {kFailure}},
+        LockSpan{.name = "DeleteLost", .failing = "isc_dsql_execute", .occurrence = 1, .boxes = {kFailure}},
+        LockSpan{.name = "OnlineLost", .failing = "isc_service_start", .occurrence = 2, .boxes = {kSuccess}}),
     [](const ::testing::TestParamInfo<LockSpan>& row) { return std::string(row.param.name); });
 
 // A forced shutdown from elsewhere ended the run's connection during the delete: the calls of
@@ -807,9 +832,10 @@ TEST_P(RemovalEndedByShutdownTest, EndsWithoutTheExceptionDisplay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, RemovalEndedByShutdownTest,
-    ::testing::Values(EndedByShutdown{"Rollback", "isc_rollback_retaining", 1, {kFailure}},
-                      // The work was committed before the close.
-                      EndedByShutdown{"LastClose", "isc_detach_database", 2, {kSuccess}}),
+    ::testing::Values(
+        EndedByShutdown{.name = "Rollback", .function = "isc_rollback_retaining", .occurrence = 1, .boxes = {kFailure}},
+        // The work was committed before the close.
+        EndedByShutdown{.name = "LastClose", .function = "isc_detach_database", .occurrence = 2, .boxes = {kSuccess}}),
     [](const ::testing::TestParamInfo<EndedByShutdown>& row) { return std::string(row.param.name); });
 
 // Failures of the online step that are not a lost attachment of this run: no new attach. Each

@@ -135,8 +135,10 @@ TEST_P(RemovalCopiesTest, OneDoesTheJobAndNoneMeetsTheExceptionDisplay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, RemovalCopiesTest,
-                         ::testing::Values(CopiesCase{"Two", 2, false}, CopiesCase{"Ten", 10, false},
-                                           CopiesCase{"TenWithTwoSpellings", 10, true}),
+                         ::testing::Values(CopiesCase{.name = "Two", .copies = 2, .twoSpellings = false},
+                                           CopiesCase{.name = "Ten", .copies = 10, .twoSpellings = false},
+                                           CopiesCase{
+                                               .name = "TenWithTwoSpellings", .copies = 10, .twoSpellings = true}),
                          [](const ::testing::TestParamInfo<CopiesCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

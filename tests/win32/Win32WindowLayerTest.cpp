@@ -233,11 +233,13 @@ TEST_P(Win32CommandSenderTest, OnlyTheFormsOwnButtonIsPressed) {
     EXPECT_EQ(form_->presses, row.presses);
 }
 
-INSTANTIATE_TEST_SUITE_P(Senders, Win32CommandSenderTest,
-                         ::testing::Values(SenderCase{"TheFormsButton", true, true, 1},
-                                           SenderCase{"AnotherChildOfTheForm", true, false, 0},
-                                           SenderCase{"AWindowOutsideTheForm", false, false, 0}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Senders, Win32CommandSenderTest,
+    ::testing::Values(
+        SenderCase{.name = "TheFormsButton", .childOfTheForm = true, .theButtonItself = true, .presses = 1},
+        SenderCase{.name = "AnotherChildOfTheForm", .childOfTheForm = true, .theButtonItself = false, .presses = 0},
+        SenderCase{.name = "AWindowOutsideTheForm", .childOfTheForm = false, .theButtonItself = false, .presses = 0}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // The size of an icon's image.
 SIZE IconSize(HICON icon) {
@@ -598,8 +600,6 @@ int TextHeightOf(LONG fontHeight) {
     return metrics.tmHeight;
 }
 
-int TextHeightAt(int density) { return TextHeightOf(TForm::ScaledFontHeight(-11, density, 96)); }
-
 TEST_F(Win32MainWindowTest, ClientAreaFollowsTheScalingRuleAtTheScreensDensity) {
     const int density = ui_detail::ScreenPixelsPerInch();
     ASSERT_EQ(density, ExpectedDensity()) << "LogPixels did not reach the process";
@@ -726,6 +726,54 @@ bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// The main window as it must come out on a monitor of each density. At 96 pixels per inch the
+// design: client 264 x 91, text 13 high. At 120 and at 144 the font's height -11 becomes -14 and
+// -17, both of which Wine's MS Sans Serif draws 16 pixels high, so every length grows by 16 over
+// the design text height 13, rounded, at either density.
+struct MovedLayout {
+    int density;
+    LONG fontHeight;
+    LONG textHeight;
+    SIZE client;
+    POINT label;    // Label1's top left corner; it is as wide as its text and one text high
+    RECT password;  // EPasswd, one line high: the text height and 8
+    RECT start;     // dxButton1
+    RECT close;     // BZamknij
+};
+const MovedLayout kMovedLayouts[] = {
+    {.density = 96,
+     .fontHeight = -11,
+     .textHeight = 13,
+     .client = {264, 91},
+     .label = {8, 8},
+     .password = {8, 24, 257, 45},
+     .start = {88, 56, 176, 81},
+     .close = {196, 56, 256, 81}},
+    {.density = 120,
+     .fontHeight = -14,
+     .textHeight = 16,
+     .client = {325, 112},
+     .label = {10, 10},
+     .password = {10, 30, 316, 54},
+     .start = {108, 69, 216, 100},
+     .close = {241, 69, 315, 100}},
+    {.density = 144,
+     .fontHeight = -17,
+     .textHeight = 16,
+     .client = {325, 112},
+     .label = {10, 10},
+     .password = {10, 30, 316, 54},
+     .start = {108, 69, 216, 100},
+     .close = {241, 69, 315, 100}},
+};
+
+// The expected layout after a move to `density`; nullptr when the table has none.
+const MovedLayout* MovedLayoutAt(int density) {
+    for (const MovedLayout& layout : kMovedLayouts)
+        if (layout.density == density) return &layout;
+    return nullptr;
+}
+
 // Moved to monitors of other densities, as Windows tells a window that is aware of each
 // monitor's: first the size asked for the new density, then the suggested rectangle.
 TEST_F(Win32MainWindowTest, AnotherDensityLaysTheWindowOutAsAtStartUpForIt) {
@@ -744,8 +792,9 @@ TEST_F(Win32MainWindowTest, AnotherDensityLaysTheWindowOutAsAtStartUpForIt) {
         SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(density, density), reinterpret_cast<LPARAM>(&suggested));
         Pump();
 
-        const int text = TextHeightAt(density);
-        const auto scale = [&](int length) { return TForm::ScaledLength(length, density, 96, text, 13); };
+        const MovedLayout* expected = MovedLayoutAt(density);
+        ASSERT_NE(expected, nullptr) << "no expected layout at " << density << " pixels per inch";
+        ASSERT_EQ(TextHeightOf(expected->fontHeight), expected->textHeight) << "the font the numbers assume";
         const Layout now = LayoutOf(*FMain);
         RECT frame{};
         GetWindowRect(window, &frame);
@@ -756,18 +805,18 @@ TEST_F(Win32MainWindowTest, AnotherDensityLaysTheWindowOutAsAtStartUpForIt) {
         RECT frameAt{0, 0, 0, 0};
         AdjustWindowRectExForDpi(&frameAt, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
                                  static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), static_cast<UINT>(density));
-        EXPECT_EQ(asked.cx - (frameAt.right - frameAt.left), scale(264));
-        EXPECT_EQ(asked.cy - (frameAt.bottom - frameAt.top), scale(91));
-        EXPECT_EQ(now.client.cx, scale(264));
-        EXPECT_EQ(now.client.cy, scale(91));
-        EXPECT_EQ(now.fontHeight, TForm::ScaledFontHeight(-11, density, 96));
+        EXPECT_EQ(asked.cx - (frameAt.right - frameAt.left), expected->client.cx);
+        EXPECT_EQ(asked.cy - (frameAt.bottom - frameAt.top), expected->client.cy);
+        EXPECT_EQ(now.client.cx, expected->client.cx);
+        EXPECT_EQ(now.client.cy, expected->client.cy);
+        EXPECT_EQ(now.fontHeight, expected->fontHeight);
         // Label1 sized to its text, EPasswd one line high, the buttons as designed.
-        EXPECT_EQ(now.controls[0].left, scale(8));
-        EXPECT_EQ(now.controls[0].top, scale(8));
-        EXPECT_EQ(now.controls[0].bottom - now.controls[0].top, text);
-        EXPECT_TRUE(SameRect(now.controls[1], RECT{scale(8), scale(24), scale(8) + scale(249), scale(24) + text + 8}));
-        EXPECT_TRUE(SameRect(now.controls[2], RECT{scale(88), scale(56), scale(88) + scale(88), scale(56) + scale(25)}));
-        EXPECT_TRUE(SameRect(now.controls[3], RECT{scale(196), scale(56), scale(196) + scale(60), scale(56) + scale(25)}));
+        EXPECT_EQ(now.controls[0].left, expected->label.x);
+        EXPECT_EQ(now.controls[0].top, expected->label.y);
+        EXPECT_EQ(now.controls[0].bottom - now.controls[0].top, expected->textHeight);
+        EXPECT_TRUE(SameRect(now.controls[1], expected->password));
+        EXPECT_TRUE(SameRect(now.controls[2], expected->start));
+        EXPECT_TRUE(SameRect(now.controls[3], expected->close));
         if (density == start) {
             EXPECT_EQ(now.client.cx, atStart.client.cx) << "back on the first density: the start-up layout";
             EXPECT_EQ(now.client.cy, atStart.client.cy);

@@ -140,7 +140,8 @@ if window=$(wait_named "$caption"); then
             # The box gone and the run's online request made: the window takes the mouse again.
             wait_unmapped "$box" || fail "the second success box stayed"
             for _ in $(seq 50); do [ "$(grep -c '^isc_service_start' "$log")" -eq $((starts + 4)) ] && break; sleep 0.1; done
-            [ "$(grep -c '^isc_service_start' "$log")" -eq $((starts + 4)) ] || fail "no online request after the second run"
+            [ "$(grep -c '^isc_service_start' "$log")" -eq $((starts + 4)) ] \
+                || fail "no online request after the second run ($(grep -c '^isc_service_start' "$log") service starts, $starts before the first)"
         else
             fail "Enter after the box started nothing"
         fi

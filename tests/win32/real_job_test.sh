@@ -91,15 +91,15 @@ settings() { "$WINE" reg add 'HKCU\SOFTWARE\TXL\ZN' /v Sciezka /d "$1" /f >/dev/
 
 # The message boxes on Wine's desktop, one "CAPTION|TEXT" line each (BoxText.cpp).
 boxes() { "$WINE" "$box_text" 2>/dev/null | tr -d '\r'; }
-# Waits up to 30 s for exactly one box, and prints it.
+# Waits up to 30 s for the boxes shown to settle: the same boxes, each with its text, on two
+# reads in a row. Prints them.
 wait_one_box() {
-    local shown
+    local shown previous=''
     for _ in $(seq 300); do
         shown=$(boxes)
-        if [ -n "$shown" ]; then
-            sleep 0.2
-            boxes
-            return 0
+        if [ -n "$shown" ] && ! grep -q '|$' <<<"$shown"; then
+            [ "$shown" = "$previous" ] && { printf '%s\n' "$shown"; return 0; }
+            previous=$shown
         fi
         sleep 0.1
     done
@@ -128,7 +128,7 @@ start_program() {
     app=$!
     pids+=("$app")
     window=$(wine_window) || { fail "$1: no window with the caption"; return 1; }
-    sleep 0.3
+    wait_painted "$window" || { fail "$1: the window was not drawn"; return 1; }
 }
 # Types $1 into the password box, which has the focus, and presses START.
 type_and_start() {

@@ -58,9 +58,16 @@ pids+=("$app")
 window=$(wait_window "$caption") || { fail "no window with the caption: $(tr '\n' ' ' <"$work/program.log")"; finish_checks; }
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
 # On the form's own background, right of the label, above the password box.
-xdotool mousemove --window "$window" 220 12
-sleep 0.3
-idle=$("$probe") || { fail "cannot read the pointer"; finish_checks; }
+xdotool mousemove --sync --window "$window" 220 12
+wait_painted "$window" || fail "the window was not drawn"
+# The pointer over the window as the program left it: the same on two reads in a row.
+idle='' previous=''
+for _ in $(seq 50); do
+    idle=$("$probe") || { fail "cannot read the pointer"; finish_checks; }
+    [ "$idle" = "$previous" ] && break
+    previous=$idle
+    sleep 0.1
+done
 printf '%s' "$password" | xdotool type --file -
 xdotool key Tab Return
 for _ in $(seq 100); do [ -s "$work/relay.log" ] && break; sleep 0.1; done
