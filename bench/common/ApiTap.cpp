@@ -102,19 +102,17 @@ struct Forward<Member, R (*)(First, A...)> {
     static const char* Name();
 };
 
-#define BENCH_NAME(name)                                                                        \
-    template <>                                                                                 \
-    const char* Forward<&FbClientApi::name, decltype(&::name)>::Name() {                        \
-        return #name;                                                                           \
+#define BENCH_NAME(name)                                                 \
+    template <>                                                          \
+    const char* Forward<&FbClientApi::name, decltype(&::name)>::Name() { \
+        return #name;                                                    \
     }
 USUWANIE_FB_ENTRY_POINTS(BENCH_NAME)
 #undef BENCH_NAME
 
 }  // namespace
 
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 const FbClientApi& ApiTap::Install(const FbClientApi& real, std::string secret) {
     g_real = &real;

@@ -52,9 +52,9 @@ std::string JobReport(double total, const std::vector<ApiTap::Call>& calls) {
         library += seconds;
         steps += (steps.empty() ? "\"" : ", \"") + step + "\": " + Number(seconds);
     }
-    return "{\"total\": " + Number(total) + ", \"library\": " + Number(library) + ", \"outside\": " +
-           Number(total - library) + ", \"calls\": " + std::to_string(calls.size()) + ", \"steps\": {" + steps +
-           "}}";
+    return "{\"total\": " + Number(total) + ", \"library\": " + Number(library) +
+           ", \"outside\": " + Number(total - library) + ", \"calls\": " + std::to_string(calls.size()) +
+           ", \"steps\": {" + steps + "}}";
 }
 
 }  // namespace bench

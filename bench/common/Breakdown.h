@@ -10,9 +10,18 @@ namespace bench {
 
 // The steps of one removal job, in the order the job runs them.
 inline const std::vector<std::string>& JobSteps() {
-    static const std::vector<std::string> steps = {
-        "attach", "information reads", "service attach", "shutdown", "detach after shutdown",
-        "second attach", "delete", "commit", "close", "online request", "service detach", "error texts"};
+    static const std::vector<std::string> steps = {"attach",
+                                                   "information reads",
+                                                   "service attach",
+                                                   "shutdown",
+                                                   "detach after shutdown",
+                                                   "second attach",
+                                                   "delete",
+                                                   "commit",
+                                                   "close",
+                                                   "online request",
+                                                   "service detach",
+                                                   "error texts"};
     return steps;
 }
 

@@ -11,8 +11,8 @@ const FbClientApi& LoadFbClient() {
         void* library = dlopen("libfbclient.so.2", RTLD_NOW | RTLD_LOCAL);
         if (!library) throw std::runtime_error(std::string("cannot load libfbclient.so.2: ") + dlerror());
         FbClientApi loaded;
-#define BENCH_RESOLVE(name)                                                                      \
-    loaded.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                  \
+#define BENCH_RESOLVE(name)                                                   \
+    loaded.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
     if (!loaded.name) throw std::runtime_error("libfbclient.so.2 lacks " #name);
         USUWANIE_FB_ENTRY_POINTS(BENCH_RESOLVE)
 #undef BENCH_RESOLVE

@@ -89,9 +89,10 @@ int main(int argc, char** argv) {
         Run({"fbsvcmgr", service, "action_properties", "dbname", file, "prp_db_online"}, environment, log);
         const double end = bench::Now();
 
-        std::printf("{\"total\": %.6f, \"steps\": {\"fbsvcmgr shutdown\": %.6f, \"isql-fb delete and commit\": %.6f, "
-                    "\"fbsvcmgr online\": %.6f}}\n",
-                    end - start, shutDown - start, deleted - shutDown, end - deleted);
+        std::printf(
+            "{\"total\": %.6f, \"steps\": {\"fbsvcmgr shutdown\": %.6f, \"isql-fb delete and commit\": %.6f, "
+            "\"fbsvcmgr online\": %.6f}}\n",
+            end - start, shutDown - start, deleted - shutDown, end - deleted);
         return 0;
     } catch (const std::exception& failure) {
         std::cerr << "bench_peer: " << failure.what() << '\n';

@@ -94,9 +94,8 @@ struct Job {
         isc_stmt_handle statement = 0;
         api.isc_dsql_allocate_statement(status, &db, &statement);
         Check("allocate");
-        api.isc_dsql_prepare(status, &transaction, &statement,
-                             static_cast<unsigned short>(kDeleteStaleLogins.size()), kDeleteStaleLogins.c_str(),
-                             3, nullptr);
+        api.isc_dsql_prepare(status, &transaction, &statement, static_cast<unsigned short>(kDeleteStaleLogins.size()),
+                             kDeleteStaleLogins.c_str(), 3, nullptr);
         Check("prepare");
         api.isc_dsql_execute(status, &transaction, &statement, SQLDA_VERSION1, nullptr);
         Check("execute");

@@ -29,8 +29,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     const DWORD style = WS_CAPTION | WS_SYSMENU;
     RECT outer{0, 0, 264, 91};
     AdjustWindowRect(&outer, style, FALSE);
-    HWND window = CreateWindowW(L"MinimalWindow", L"Minimal", style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
+    HWND window =
+        CreateWindowW(L"MinimalWindow", L"Minimal", style, CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
+                      outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
     ShowWindow(window, show);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -26,8 +26,7 @@ const char kPasswordName[] = "password";
 // The shutdown ends the other users' attachments at once.
 const std::int32_t kNoWait = 0;
 
-const char kDeleteStaleLogins[] =
-    "delete from WWW_USERS_LOGIN where LAST_TIME<(current_timestamp-0.0021)";
+const char kDeleteStaleLogins[] = "delete from WWW_USERS_LOGIN where LAST_TIME<(current_timestamp-0.0021)";
 
 // Why the program would rather not be ended while the database is shut down.
 const char kShutDownReason[] =
@@ -193,7 +192,8 @@ void TFMain::BStartClick(TObject* /*Sender*/) {
             ConfigService->SetDatabaseName(identity.fileName);
             ConfigService->SetActive(true);
             serviceAttached = true;
-            online.emplace(application, kShutDownReason, [this] { BringOnline(*ConfigService, true, ServerRestartWait); });
+            online.emplace(application, kShutDownReason,
+                           [this] { BringOnline(*ConfigService, true, ServerRestartWait); });
             ConfigService->RequestShutdown(TIBConfigService::kForcedShutdown, kNoWait);
 
             Baza->Close();

@@ -25,14 +25,13 @@ LoadedLibrary Load(const std::string& libraryName) {
         const auto other = platform::FindOtherArchitectureLibrary(libraryName);
         throw EIBClientError(ibceLibraryNotFound, other ? OtherArchitectureHint(libraryName, *other) : std::string());
     }
-#define USUWANIE_FB_RESOLVE(name)                                                              \
-    loaded.api.name = reinterpret_cast<decltype(&::name)>(loaded.library.Symbol(#name));
+#define USUWANIE_FB_RESOLVE(name) loaded.api.name = reinterpret_cast<decltype(&::name)>(loaded.library.Symbol(#name));
     USUWANIE_FB_ENTRY_POINTS(USUWANIE_FB_RESOLVE)
 #undef USUWANIE_FB_RESOLVE
     // fb_interpret stays the first choice; an old client's gds32.dll has only isc_interprete.
     if (!loaded.api.fb_interpret)
         loaded.api.isc_interprete = reinterpret_cast<IscInterprete>(loaded.library.Symbol("isc_interprete"));
-#define USUWANIE_FB_REQUIRE(name)                                                              \
+#define USUWANIE_FB_REQUIRE(name)                                                                      \
     if (!loaded.api.name && !(#name == std::string_view("fb_interpret") && loaded.api.isc_interprete)) \
         throw EIBClientError(ibceEntryPointMissing, #name);
     USUWANIE_FB_ENTRY_POINTS(USUWANIE_FB_REQUIRE)
@@ -52,9 +51,7 @@ const FbClientApi& ClientLibrary::Acquire() {
     return loaded->api;
 }
 
-ClientLibrary::Override::Override(const FbClientApi& api) noexcept : previous_(g_override) {
-    g_override = &api;
-}
+ClientLibrary::Override::Override(const FbClientApi& api) noexcept : previous_(g_override) { g_override = &api; }
 
 ClientLibrary::Override::~Override() { g_override = previous_; }
 

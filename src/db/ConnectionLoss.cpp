@@ -20,17 +20,29 @@ constexpr ISC_STATUS kLost[] = {
     // The connection broke: "Unable to complete network request", "Error reading data from the
     // connection", "Error writing data to the connection", "connection lost to database", and
     // the named-pipe transport's "Connection lost to pipe server".
-    isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection, isc_conn_lost,
+    isc_network_error,
+    isc_net_read_err,
+    isc_net_write_err,
+    isc_lost_db_connection,
+    isc_conn_lost,
     // The server ended the attachment: "connection shutdown" (a forced shutdown of the
     // database), "server is shutdown".
-    isc_att_shutdown, isc_net_server_shutdown,
+    isc_att_shutdown,
+    isc_net_server_shutdown,
     // The client library has already let go of the handle.
-    isc_bad_db_handle, isc_bad_trans_handle, isc_bad_svc_handle,
+    isc_bad_db_handle,
+    isc_bad_trans_handle,
+    isc_bad_svc_handle,
 };
 
 constexpr ISC_STATUS kUnreachable[] = {
-    isc_network_error, isc_net_connect_err, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
-    isc_conn_lost, isc_net_server_shutdown,
+    isc_network_error,
+    isc_net_connect_err,
+    isc_net_read_err,
+    isc_net_write_err,
+    isc_lost_db_connection,
+    isc_conn_lost,
+    isc_net_server_shutdown,
     // "connection rejected by remote interface": seen from a server that takes connections
     // while it is still starting, on a loaded machine.
     isc_connect_reject,
@@ -47,7 +59,8 @@ template <typename Match>
 bool AnyCode(const ISC_STATUS* status, Match matches) noexcept {
     if (!status || status[0] != isc_arg_gds || status[1] == 0) return false;
     bool found = false;
-    ForEachStatusItem(status, [&](const ISC_STATUS* item) { found = found || (item[0] == isc_arg_gds && matches(item[1])); });
+    ForEachStatusItem(status,
+                      [&](const ISC_STATUS* item) { found = found || (item[0] == isc_arg_gds && matches(item[1])); });
     return found;
 }
 

@@ -19,8 +19,7 @@ static_assert(isc_info_end == 1);
 void TIBDatabaseDependent::EndWorkBeforeDisconnect() noexcept {}
 void TIBDatabaseDependent::ReleaseBeforeDisconnect() noexcept {}
 
-TIBDatabase::TIBDatabase(TComponent* owner)
-    : TComponent(owner), api_(ClientLibrary::Acquire()) {
+TIBDatabase::TIBDatabase(TComponent* owner) : TComponent(owner), api_(ClientLibrary::Acquire()) {
     params_.OnChanging = [this] {
         if (Connected()) throw EIBClientError(ibceDatabaseOpen);
     };
@@ -80,8 +79,8 @@ void TIBDatabase::Attach() {
     const platform::WipeOnExit wipeBlock(dpb);
 
     ISC_STATUS_ARRAY status{};
-    api_.isc_attach_database(status, static_cast<short>(name.size()), name.data(),
-                             &handle_, static_cast<short>(dpb.size()), dpb.data());
+    api_.isc_attach_database(status, static_cast<short>(name.size()), name.data(), &handle_,
+                             static_cast<short>(dpb.size()), dpb.data());
     CheckStatusClearing(api_, status, handle_);
     ReadDialect();
 }

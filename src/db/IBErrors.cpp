@@ -43,21 +43,17 @@ std::string ClientErrorText(TIBClientError number, const std::string& detail) {
         case ibceTransactionNotActive: return "Transaction is not active";
         case ibceServiceActive: return "Cannot perform operation -- service is attached";
         case ibceEntryPointMissing:
-            return Substitute(std::string("The client library ") + platform::kClientLibraryName +
-                                  " has no entry point %s",
-                              detail);
+            return Substitute(
+                std::string("The client library ") + platform::kClientLibraryName + " has no entry point %s", detail);
         case ibceParameterValueTooLong:
             return Substitute("The value of parameter '%s' is longer than 255 bytes", detail);
-        case ibceParameterBlockTooLong:
-            return Substitute("The parameter block is too long for %s", detail);
+        case ibceParameterBlockTooLong: return Substitute("The parameter block is too long for %s", detail);
         case ibceUnknownParameter: return Substitute("Parameter '%s' is not known", detail);
-        case ibceMalformedInfoAnswer:
-            return Substitute("The server's answer to %s is malformed", detail);
+        case ibceMalformedInfoAnswer: return Substitute("The server's answer to %s is malformed", detail);
         case ibceTextTooLong: return Substitute("The %s is too long for the client library", detail);
         case ibceDatabaseNotAssigned: return "Database not assigned";
         case ibceTransactionNotAssigned: return "Transaction not assigned";
-        case ibceTransactionActive:
-            return "Cannot perform operation -- the transaction is active";
+        case ibceTransactionActive: return "Cannot perform operation -- the transaction is active";
         case ibceCharacterNotInCodePage:
             return Substitute("The %s holds a character that the system's code page cannot hold", detail);
     }
@@ -69,8 +65,8 @@ EIBError::~EIBError() = default;
 
 std::string OtherArchitectureHint(const std::string& libraryName, const platform::OtherArchitectureLibrary& found) {
     const std::string bits = std::to_string(found.bits);
-    return "W folderze " + found.folder + " jest " + bits + "-bitowa biblioteka " + libraryName +
-           ": proszę użyć " + bits + "-bitowej wersji programu";
+    return "W folderze " + found.folder + " jest " + bits + "-bitowa biblioteka " + libraryName + ": proszę użyć " +
+           bits + "-bitowej wersji programu";
 }
 
 EIBClientError::EIBClientError(TIBClientError number, const std::string& detail)
@@ -135,6 +131,4 @@ std::exception_ptr StatusError(const FbClientApi& api, const ISC_STATUS* status)
     return std::make_exception_ptr(EIBInterBaseError(std::move(message), sqlCode, std::move(copy)));
 }
 
-void RaiseStatus(const FbClientApi& api, const ISC_STATUS* status) {
-    std::rethrow_exception(StatusError(api, status));
-}
+void RaiseStatus(const FbClientApi& api, const ISC_STATUS* status) { std::rethrow_exception(StatusError(api, status)); }

@@ -55,9 +55,8 @@ void TIBQuery::Prepare() {
     ISC_STATUS_ARRAY status{};
     api_.isc_dsql_allocate_statement(status, database_->Handle(), &statement_);
     CheckStatusClearing(api_, status, statement_);
-    api_.isc_dsql_prepare(status, transaction_->Handle(), &statement_,
-                          static_cast<unsigned short>(text.size()), text.data(),
-                          database_->SQLDialect(), nullptr);
+    api_.isc_dsql_prepare(status, transaction_->Handle(), &statement_, static_cast<unsigned short>(text.size()),
+                          text.data(), database_->SQLDialect(), nullptr);
     if (StatusFailed(status)) {
         // The message is taken before the statement is freed, which reuses the library's buffers.
         const std::exception_ptr failure = StatusError(api_, status);

@@ -34,8 +34,7 @@ constexpr std::chrono::milliseconds kBusyPause{50};
 
 }  // namespace
 
-TIBCustomService::TIBCustomService(TComponent* owner)
-    : TComponent(owner), api_(ClientLibrary::Acquire()) {
+TIBCustomService::TIBCustomService(TComponent* owner) : TComponent(owner), api_(ClientLibrary::Acquire()) {
     params_.OnChanging = [this] {
         if (Active()) throw EIBClientError(ibceServiceActive);
     };
@@ -128,8 +127,7 @@ void TIBControlService::ServiceStart() {
     ISC_STATUS_ARRAY status{};
     for (int attempt = 0;; ++attempt) {
         std::fill(std::begin(status), std::end(status), 0);
-        Api().isc_service_start(status, Handle(), nullptr, static_cast<unsigned short>(buffer.size()),
-                                buffer.data());
+        Api().isc_service_start(status, Handle(), nullptr, static_cast<unsigned short>(buffer.size()), buffer.data());
         // The service manager answers a request before the attachment's service thread has
         // quite ended, so a request sent right after another one (the online request after a
         // refused shutdown) can find it "currently busy": it goes again a little later.
@@ -159,8 +157,7 @@ void TIBConfigService::RequestOnline() { StartProperties(isc_spb_options, isc_sp
 
 void TIBConfigService::StartProperties(unsigned char tag, std::int32_t value) {
     const std::string name = ToClientText(databaseName_, "database name");
-    if (name.size() > std::numeric_limits<std::uint16_t>::max())
-        throw EIBClientError(ibceTextTooLong, "database name");
+    if (name.size() > std::numeric_limits<std::uint16_t>::max()) throw EIBClientError(ibceTextTooLong, "database name");
     std::string& buffer = StartBuffer();
     buffer.assign(1, static_cast<char>(isc_action_svc_properties));
     if (!name.empty()) {

@@ -10,8 +10,7 @@
 
 static_assert(TARollback == 0 && TACommit == 1 && TARollbackRetaining == 2 && TACommitRetaining == 3);
 
-TIBTransaction::TIBTransaction(TComponent* owner)
-    : TComponent(owner), api_(ClientLibrary::Acquire()) {}
+TIBTransaction::TIBTransaction(TComponent* owner) : TComponent(owner), api_(ClientLibrary::Acquire()) {}
 
 TIBTransaction::~TIBTransaction() {
     if (Active()) EndByForce(TARollback);

@@ -51,8 +51,8 @@ std::string BuildBlock(const TStringList& params, std::string block, const ItemC
         const ParameterLine parsed = SplitParameterLine(line);
         if (IsBlank(parsed.name)) continue;
         const std::string name = NormalizeParameterName(parsed.name, prefix);
-        const auto item = std::find_if(std::begin(items), std::end(items),
-                                       [&](const ItemCode& c) { return name == c.name; });
+        const auto item =
+            std::find_if(std::begin(items), std::end(items), [&](const ItemCode& c) { return name == c.name; });
         const auto refuse = [&block](TIBClientError number, const std::string& what) {
             platform::SecureWipe(block);
             throw EIBClientError(number, what);
@@ -84,15 +84,14 @@ std::string NormalizeParameterName(const std::string& name, const std::string& p
 
 std::string BuildDatabaseParameterBlock(const TStringList& params) {
     // isc_attach_database takes the block's length as a short.
-    return BuildBlock(params, std::string(1, static_cast<char>(isc_dpb_version1)), kDatabaseItems,
-                      "isc_dpb_", static_cast<std::size_t>(std::numeric_limits<short>::max()),
-                      "isc_attach_database");
+    return BuildBlock(params, std::string(1, static_cast<char>(isc_dpb_version1)), kDatabaseItems, "isc_dpb_",
+                      static_cast<std::size_t>(std::numeric_limits<short>::max()), "isc_attach_database");
 }
 
 std::string BuildServiceParameterBlock(const TStringList& params) {
     std::string start;
     start += static_cast<char>(isc_spb_version);
     start += static_cast<char>(isc_spb_current_version);
-    return BuildBlock(params, start, kServiceItems, "isc_spb_",
-                      std::numeric_limits<unsigned short>::max(), "isc_service_attach");
+    return BuildBlock(params, start, kServiceItems, "isc_spb_", std::numeric_limits<unsigned short>::max(),
+                      "isc_service_attach");
 }

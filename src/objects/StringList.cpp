@@ -48,8 +48,8 @@ std::string TStringList::Text() const {
 }
 
 int TStringList::IndexOfName(const std::string& name) const {
-    const auto found = std::find_if(lines_.begin(), lines_.end(),
-                                    [&](const std::string& line) { return NameIs(line, name); });
+    const auto found =
+        std::find_if(lines_.begin(), lines_.end(), [&](const std::string& line) { return NameIs(line, name); });
     return found == lines_.end() ? -1 : static_cast<int>(found - lines_.begin());
 }
 

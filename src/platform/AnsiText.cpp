@@ -23,8 +23,8 @@ std::optional<std::wstring> Widen(UINT codePage, DWORD flags, std::string_view t
 // `usedDefault` is null for the code pages that refuse it (UTF-8 among them).
 std::optional<std::string> Narrow(UINT codePage, DWORD flags, std::wstring_view wide, BOOL* usedDefault) {
     if (wide.empty()) return std::string();
-    const int size = ::WideCharToMultiByte(codePage, flags, wide.data(), Length(wide.size()), nullptr, 0,
-                                           nullptr, usedDefault);
+    const int size =
+        ::WideCharToMultiByte(codePage, flags, wide.data(), Length(wide.size()), nullptr, 0, nullptr, usedDefault);
     if (size <= 0 || (usedDefault && *usedDefault)) return std::nullopt;
     std::string text(static_cast<std::size_t>(size), '\0');
     ::WideCharToMultiByte(codePage, flags, wide.data(), Length(wide.size()), text.data(), size, nullptr, nullptr);
@@ -49,9 +49,7 @@ std::optional<std::string> ToAnsi(std::string_view utf8) {
     return ansi;
 }
 
-std::string FromAnsi(std::string_view ansi) {
-    return Utf8FromWide(Widen(CP_ACP, 0, ansi).value_or(std::wstring()));
-}
+std::string FromAnsi(std::string_view ansi) { return Utf8FromWide(Widen(CP_ACP, 0, ansi).value_or(std::wstring())); }
 
 std::wstring WideFromUtf8(std::string_view utf8) { return Widen(CP_UTF8, 0, utf8).value_or(std::wstring()); }
 

@@ -58,7 +58,8 @@ bool MachineLock::TryAcquire(std::string_view name) {
         }
         // The holder before removed the file as it let go: the lock of a removed file is
         // nobody's business, so it is taken again on the file that the path names now.
-        struct stat held {}, named {};
+        struct stat held {
+        }, named{};
         if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
             held.st_ino == named.st_ino) {
             descriptor_ = fd;

@@ -33,9 +33,7 @@ bool MachineLock::TryAcquire(std::string_view name) {
         case WAIT_ABANDONED:  // its holder ended without letting go: the system did
             mutex_ = mutex;
             return true;
-        case WAIT_TIMEOUT:
-            ::CloseHandle(mutex);
-            return false;
+        case WAIT_TIMEOUT: ::CloseHandle(mutex); return false;
         default: {
             const DWORD error = ::GetLastError();
             ::CloseHandle(mutex);

@@ -23,7 +23,8 @@ std::uint16_t MachineOf(const std::wstring& path) {
     std::ifstream file(std::filesystem::path(path), std::ios::binary);
     unsigned char dos[64] = {};
     if (!file.read(reinterpret_cast<char*>(dos), sizeof dos) || dos[0] != 'M' || dos[1] != 'Z') return 0;
-    const std::uint32_t offset = dos[0x3C] | dos[0x3D] << 8 | dos[0x3E] << 16 | static_cast<std::uint32_t>(dos[0x3F]) << 24;
+    const std::uint32_t offset =
+        dos[0x3C] | dos[0x3D] << 8 | dos[0x3E] << 16 | static_cast<std::uint32_t>(dos[0x3F]) << 24;
     unsigned char pe[6] = {};
     if (!file.seekg(offset) || !file.read(reinterpret_cast<char*>(pe), sizeof pe)) return 0;
     if (pe[0] != 'P' || pe[1] != 'E' || pe[2] != 0 || pe[3] != 0) return 0;
@@ -36,8 +37,8 @@ std::wstring Folder(const std::wstring& path) {
 }
 
 struct Place {
-    std::wstring shown;  // the folder as the user knows it
-    std::wstring probed; // the folder as this program reaches it
+    std::wstring shown;   // the folder as the user knows it
+    std::wstring probed;  // the folder as this program reaches it
 };
 
 std::vector<Place> Places() {

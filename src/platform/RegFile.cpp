@@ -134,8 +134,10 @@ public:
     RegFileValue Parse() {
         RegFileValue value;
         value.line = number_;
-        if (line_.front() == '@') ++pos_;
-        else value.name = Quoted();
+        if (line_.front() == '@')
+            ++pos_;
+        else
+            value.name = Quoted();
         SkipBlanks();
         if (pos_ >= line_.size() || line_[pos_] != '=') Fail("'=' expected after the value name");
         ++pos_;
@@ -275,12 +277,11 @@ std::vector<RegFileValue> ParseRegFile(std::string_view text, std::string_view k
             if (logical.back() != ']') throw ERegFileSyntax(start, "the key line does not end with ]");
             std::string_view name = std::string_view(logical).substr(1, logical.size() - 2);
             if (!EqualsAsciiNoCase(name, keyName))
-                throw ERegFileSyntax(start, "the key line names [" + Excerpt(name) + "], not this file's [" +
-                                                Excerpt(keyName) + "]");
+                throw ERegFileSyntax(
+                    start, "the key line names [" + Excerpt(name) + "], not this file's [" + Excerpt(keyName) + "]");
             keyNamed = true;
         } else if (logical.front() == '"' || logical.front() == '@') {
-            if (!keyNamed)
-                throw ERegFileSyntax(start, "a value before the key line [" + Excerpt(keyName) + "]");
+            if (!keyNamed) throw ERegFileSyntax(start, "a value before the key line [" + Excerpt(keyName) + "]");
             RegFileValue value = ValueLineParser(logical, start, hexText).Parse();
             // A map, not a search of the values so far: a file of many short lines stays quick.
             const auto [earlier, added] = lineOfName.emplace(AsciiLowerCase(value.name), start);

@@ -54,8 +54,8 @@ std::optional<std::filesystem::path> HomeFolder() {
     std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
     passwd entry{};
     passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
-        !found->pw_dir || !*found->pw_dir)
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir ||
+        !*found->pw_dir)
         return std::nullopt;
     return std::filesystem::path(found->pw_dir);
 }
@@ -72,8 +72,7 @@ std::optional<std::filesystem::path> UserRegistryHive() {
     return *home / ".config";
 }
 
-std::filesystem::path RegistryKeyFile(const std::filesystem::path& hive,
-                                      const std::vector<std::string>& components) {
+std::filesystem::path RegistryKeyFile(const std::filesystem::path& hive, const std::vector<std::string>& components) {
     std::filesystem::path file = hive;
     for (std::size_t i = 0; i + 1 < components.size(); ++i) file /= components[i];
     file /= components.back() + ".reg";

@@ -19,8 +19,7 @@ std::optional<std::vector<std::string>> RegistryKeyComponents(const std::string&
 std::optional<std::filesystem::path> UserRegistryHive();
 
 // The file of the key with these components: "SOFTWARE\A\B" is <hive>/A/B.reg.
-std::filesystem::path RegistryKeyFile(const std::filesystem::path& hive,
-                                      const std::vector<std::string>& components);
+std::filesystem::path RegistryKeyFile(const std::filesystem::path& hive, const std::vector<std::string>& components);
 #endif
 
 }  // namespace platform

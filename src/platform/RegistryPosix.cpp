@@ -104,8 +104,8 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
 
     fs::path file = platform::RegistryKeyFile(*hive, *components);
     std::error_code ignored;
-    bool exists = canCreate ? MakeFolders(file.parent_path()) && MakeEmptyFile(file)
-                            : fs::is_regular_file(file, ignored);
+    bool exists =
+        canCreate ? MakeFolders(file.parent_path()) && MakeEmptyFile(file) : fs::is_regular_file(file, ignored);
     if (!exists) return false;
     impl_->file = std::move(file);
     impl_->keyName = "HKEY_CURRENT_USER\\" + key;

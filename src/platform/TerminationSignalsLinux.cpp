@@ -23,8 +23,7 @@ unsigned IgnoredAtStart() {
     unsigned ignored = 0;
     for (unsigned i = 0; i < std::size(kRequestSignals); ++i) {
         struct sigaction action {};
-        if (sigaction(kRequestSignals[i], nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
-            ignored |= 1u << i;
+        if (sigaction(kRequestSignals[i], nullptr, &action) == 0 && action.sa_handler == SIG_IGN) ignored |= 1u << i;
     }
     return ignored;
 }

@@ -15,8 +15,8 @@ char32_t LowerCodePoint(char32_t code) noexcept {
         count = 2;
     }
     wchar_t lowered[2];
-    const int length = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, units, count, lowered, 2, nullptr,
-                                     nullptr, 0);
+    const int length =
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, units, count, lowered, 2, nullptr, nullptr, 0);
     if (length == 1) return static_cast<char32_t>(static_cast<unsigned short>(lowered[0]));
     if (length == 2 && lowered[0] >= 0xD800 && lowered[0] < 0xDC00)
         return 0x10000 + ((static_cast<char32_t>(lowered[0]) - 0xD800) << 10) +

@@ -52,8 +52,8 @@ std::vector<BitmapStrike> BitmapStrikesOf(const std::string& font) {
     std::vector<BitmapStrike> strikes;
     for (std::size_t i = 0; i < table.count; ++i) {
         const std::size_t record = table.firstRecord + i * kStrikeRecord;
-        strikes.push_back({static_cast<unsigned char>(font[record + kPixelSize]),
-                           static_cast<signed char>(font[record + kAscent])});
+        strikes.push_back(
+            {static_cast<unsigned char>(font[record + kPixelSize]), static_cast<signed char>(font[record + kAscent])});
     }
     return strikes;
 }

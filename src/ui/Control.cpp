@@ -15,8 +15,8 @@ TControl::~TControl() {
 void TControl::JoinForm() {
     if (!form_) return;
     if (tabStop_) {
-        tabOrder_ = static_cast<int>(
-            std::count_if(form_->controls_.begin(), form_->controls_.end(), [](const TControl* c) { return c->TabStop(); }));
+        tabOrder_ = static_cast<int>(std::count_if(form_->controls_.begin(), form_->controls_.end(),
+                                                   [](const TControl* c) { return c->TabStop(); }));
     }
     form_->controls_.push_back(this);
 }

@@ -15,7 +15,8 @@ int RoundedMulDiv(int a, int b, int c) noexcept {
     const std::int64_t product = static_cast<std::int64_t>(a) * b;
     std::int64_t quotient = product / c;
     const std::int64_t remainder = product % c;
-    if (2 * std::abs(remainder) >= std::abs(static_cast<std::int64_t>(c))) quotient += (product < 0) != (c < 0) ? -1 : 1;
+    if (2 * std::abs(remainder) >= std::abs(static_cast<std::int64_t>(c)))
+        quotient += (product < 0) != (c < 0) ? -1 : 1;
     return static_cast<int>(quotient);
 }
 

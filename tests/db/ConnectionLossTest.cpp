@@ -109,8 +109,8 @@ TEST_P(ConnectionLostTest, AnEndedAttachmentIsALossOrTheDatabaseShutDown) {
 }
 
 TEST(AttachmentEndedTest, TheShutdownAfterAnotherErrorCounts) {
-    const ISC_STATUS_ARRAY status = {isc_arg_gds, isc_io_error, isc_arg_string, 0x1234, isc_arg_gds, isc_shutdown,
-                                     isc_arg_string, 0x1234, isc_arg_end};
+    const ISC_STATUS_ARRAY status = {isc_arg_gds,  isc_io_error,   isc_arg_string, 0x1234,     isc_arg_gds,
+                                     isc_shutdown, isc_arg_string, 0x1234,         isc_arg_end};
     EXPECT_TRUE(AttachmentEnded(status));
     EXPECT_FALSE(ConnectionLost(status));
     const ISC_STATUS_ARRAY asNumber = {isc_arg_gds, isc_io_error, isc_arg_number, isc_shutdown, isc_arg_end};
@@ -126,7 +126,9 @@ struct ReachCase {
 
 class ServerUnreachableTest : public testing::TestWithParam<ReachCase> {};
 
-TEST_P(ServerUnreachableTest, OnlyNetworkFailuresCount) { EXPECT_EQ(ServerUnreachable(GetParam().status), GetParam().unreachable); }
+TEST_P(ServerUnreachableTest, OnlyNetworkFailuresCount) {
+    EXPECT_EQ(ServerUnreachable(GetParam().status), GetParam().unreachable);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, ServerUnreachableTest,

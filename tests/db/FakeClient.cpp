@@ -30,8 +30,8 @@ bool Holds(const std::set<FB_API_HANDLE>& set, const FB_API_HANDLE* handle) {
 // Runs the common part of a call: records it, decides its outcome, and on success lets
 // `onSuccess` change the handles.
 template <typename OnSuccess>
-ISC_STATUS Outcome(ISC_STATUS* status, Call call, bool handleValid, ISC_STATUS badHandle,
-                   FB_API_HANDLE* handle, OnSuccess onSuccess) {
+ISC_STATUS Outcome(ISC_STATUS* status, Call call, bool handleValid, ISC_STATUS badHandle, FB_API_HANDLE* handle,
+                   OnSuccess onSuccess) {
     FakeClient& fake = FakeClient::Current();
     const std::string function = call.function;
     const bool lost = fake.Lost(call.handle) || fake.Lost(call.other);
@@ -66,16 +66,16 @@ ISC_STATUS Outcome(ISC_STATUS* status, Call call, bool handleValid, ISC_STATUS b
 
 // The call's outcome, then the test's hook, which sees the call done.
 template <typename OnSuccess>
-ISC_STATUS Finish(ISC_STATUS* status, Call call, bool handleValid, ISC_STATUS badHandle,
-                  FB_API_HANDLE* handle, OnSuccess onSuccess) {
+ISC_STATUS Finish(ISC_STATUS* status, Call call, bool handleValid, ISC_STATUS badHandle, FB_API_HANDLE* handle,
+                  OnSuccess onSuccess) {
     const ISC_STATUS code = Outcome(status, std::move(call), handleValid, badHandle, handle, onSuccess);
     FakeClient& fake = FakeClient::Current();
     if (fake.afterCall) fake.afterCall(fake.Calls().back(), code == 0);
     return code;
 }
 
-ISC_STATUS ISC_EXPORT AttachDatabase(ISC_STATUS* status, short nameLength, const ISC_SCHAR* name,
-                          isc_db_handle* db, short dpbLength, const ISC_SCHAR* dpb) {
+ISC_STATUS ISC_EXPORT AttachDatabase(ISC_STATUS* status, short nameLength, const ISC_SCHAR* name, isc_db_handle* db,
+                                     short dpbLength, const ISC_SCHAR* dpb) {
     Call call{"isc_attach_database", Value(db)};
     call.text = Text(name, nameLength);
     call.textLength = nameLength;
@@ -89,15 +89,15 @@ ISC_STATUS ISC_EXPORT AttachDatabase(ISC_STATUS* status, short nameLength, const
 
 ISC_STATUS ISC_EXPORT DetachDatabase(ISC_STATUS* status, isc_db_handle* db) {
     FakeClient& fake = FakeClient::Current();
-    return Finish(status, Call{"isc_detach_database", Value(db)}, Holds(fake.Attachments(), db),
-                  isc_bad_db_handle, db, [db, &fake] {
+    return Finish(status, Call{"isc_detach_database", Value(db)}, Holds(fake.Attachments(), db), isc_bad_db_handle, db,
+                  [db, &fake] {
                       fake.AttachmentSet().erase(*db);
                       *db = 0;
                   });
 }
 
 ISC_STATUS ISC_EXPORT DatabaseInfo(ISC_STATUS* status, isc_db_handle* db, short itemLength, const ISC_SCHAR* items,
-                        short bufferLength, ISC_SCHAR* buffer) {
+                                   short bufferLength, ISC_SCHAR* buffer) {
     FakeClient& fake = FakeClient::Current();
     Call call{"isc_database_info", Value(db)};
     call.bytes = Bytes(items, itemLength);
@@ -169,7 +169,7 @@ ISC_STATUS ISC_EXPORT AllocateStatement(ISC_STATUS* status, isc_db_handle* db, i
 }
 
 ISC_STATUS ISC_EXPORT Prepare(ISC_STATUS* status, isc_tr_handle* tr, isc_stmt_handle* stmt, unsigned short length,
-                   const ISC_SCHAR* text, unsigned short dialect, XSQLDA* sqlda) {
+                              const ISC_SCHAR* text, unsigned short dialect, XSQLDA* sqlda) {
     FakeClient& fake = FakeClient::Current();
     Call call{"isc_dsql_prepare", Value(tr)};
     call.other = Value(stmt);
@@ -182,7 +182,7 @@ ISC_STATUS ISC_EXPORT Prepare(ISC_STATUS* status, isc_tr_handle* tr, isc_stmt_ha
 }
 
 ISC_STATUS ISC_EXPORT Execute(ISC_STATUS* status, isc_tr_handle* tr, isc_stmt_handle* stmt, unsigned short version,
-                   const XSQLDA* sqlda) {
+                              const XSQLDA* sqlda) {
     FakeClient& fake = FakeClient::Current();
     Call call{"isc_dsql_execute", Value(tr)};
     call.other = Value(stmt);
@@ -204,7 +204,7 @@ ISC_STATUS ISC_EXPORT FreeStatement(ISC_STATUS* status, isc_stmt_handle* stmt, u
 }
 
 ISC_STATUS ISC_EXPORT ServiceAttach(ISC_STATUS* status, unsigned short nameLength, const ISC_SCHAR* name,
-                         isc_svc_handle* svc, unsigned short spbLength, const ISC_SCHAR* spb) {
+                                    isc_svc_handle* svc, unsigned short spbLength, const ISC_SCHAR* spb) {
     FakeClient& fake = FakeClient::Current();
     Call call{"isc_service_attach", Value(svc)};
     call.text = Text(name, nameLength);
@@ -218,7 +218,7 @@ ISC_STATUS ISC_EXPORT ServiceAttach(ISC_STATUS* status, unsigned short nameLengt
 }
 
 ISC_STATUS ISC_EXPORT ServiceStart(ISC_STATUS* status, isc_svc_handle* svc, isc_resv_handle* reserved,
-                        unsigned short length, const ISC_SCHAR* buffer) {
+                                   unsigned short length, const ISC_SCHAR* buffer) {
     FakeClient& fake = FakeClient::Current();
     Call call{"isc_service_start", Value(svc)};
     call.bytes = Bytes(buffer, length);
@@ -229,8 +229,8 @@ ISC_STATUS ISC_EXPORT ServiceStart(ISC_STATUS* status, isc_svc_handle* svc, isc_
 
 ISC_STATUS ISC_EXPORT ServiceDetach(ISC_STATUS* status, isc_svc_handle* svc) {
     FakeClient& fake = FakeClient::Current();
-    return Finish(status, Call{"isc_service_detach", Value(svc)}, Holds(fake.Services(), svc),
-                  isc_bad_svc_handle, svc, [svc, &fake] {
+    return Finish(status, Call{"isc_service_detach", Value(svc)}, Holds(fake.Services(), svc), isc_bad_svc_handle, svc,
+                  [svc, &fake] {
                       fake.ServiceSet().erase(*svc);
                       *svc = 0;
                   });
@@ -288,8 +288,9 @@ FakeClient::FakeClient() : override_(api_) {
     texts_[isc_svc_in_use] = "Service is currently busy: Database Properties";
     texts_[isc_net_connect_err] = "Failed to establish a connection.";
     texts_[isc_shutdown] = "database /data/x.fdb shutdown";
-    texts_[isc_login] = "Your user name and password are not defined. Ask your database administrator to set up a "
-                        "Firebird login.";
+    texts_[isc_login] =
+        "Your user name and password are not defined. Ask your database administrator to set up a "
+        "Firebird login.";
     for (const ISC_STATUS code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
                                   isc_att_shutdown, isc_bad_shutdown_mode, isc_shutdown})
         sqlCodes_[code] = -902;
@@ -305,8 +306,7 @@ FakeClient& FakeClient::Current() {
     return *g_current;
 }
 
-void FakeClient::FailWith(const std::string& function, std::vector<ISC_STATUS> codes, int occurrence,
-                          bool dropHandle) {
+void FakeClient::FailWith(const std::string& function, std::vector<ISC_STATUS> codes, int occurrence, bool dropHandle) {
     failures_.push_back(Failure{function, occurrence, std::move(codes), dropHandle});
 }
 
@@ -342,8 +342,8 @@ std::string FakeClient::DialectAnswer(int dialect) {
 
 std::string FakeClient::DatabaseIdAnswer(const std::string& fileName, const std::string& siteName) {
     const std::size_t rest = 1 + 1 + fileName.size() + 1 + siteName.size();
-    std::string answer{static_cast<char>(isc_info_db_id), static_cast<char>(rest & 0xFF),
-                       static_cast<char>(rest >> 8), 2};
+    std::string answer{static_cast<char>(isc_info_db_id), static_cast<char>(rest & 0xFF), static_cast<char>(rest >> 8),
+                       2};
     answer += static_cast<char>(fileName.size());
     answer += fileName;
     answer += static_cast<char>(siteName.size());

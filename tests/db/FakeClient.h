@@ -18,13 +18,17 @@ namespace fake {
 // (ibase.h's FB_API_HANDLE): these convert between a handle and its value.
 template <typename Handle = FB_API_HANDLE>
 Handle HandleFrom(std::uintptr_t value) noexcept {
-    if constexpr (std::is_pointer_v<Handle>) return reinterpret_cast<Handle>(value);
-    else return static_cast<Handle>(value);
+    if constexpr (std::is_pointer_v<Handle>)
+        return reinterpret_cast<Handle>(value);
+    else
+        return static_cast<Handle>(value);
 }
 template <typename Handle>
 std::uintptr_t HandleValue(Handle handle) noexcept {
-    if constexpr (std::is_pointer_v<Handle>) return reinterpret_cast<std::uintptr_t>(handle);
-    else return static_cast<std::uintptr_t>(handle);
+    if constexpr (std::is_pointer_v<Handle>)
+        return reinterpret_cast<std::uintptr_t>(handle);
+    else
+        return static_cast<std::uintptr_t>(handle);
 }
 
 // One call into the fake client library, with its arguments as they were at the call.
@@ -79,8 +83,8 @@ public:
     // Makes the `occurrence`-th next call of `function` fail with an error status whose texts
     // are `texts` (one status code each) and whose SQL code is `sqlCode`. The failing call
     // changes no handle unless `dropHandle` is set (the library then cleared it).
-    void Fail(const std::string& function, std::vector<std::string> texts, long sqlCode = -902,
-              int occurrence = 1, bool dropHandle = false);
+    void Fail(const std::string& function, std::vector<std::string> texts, long sqlCode = -902, int occurrence = 1,
+              bool dropHandle = false);
 
     // The same with the client library's own status codes (isc_net_read_err, …), shown with
     // the library's texts.
@@ -121,8 +125,8 @@ public:
     static FakeClient& Current();
     Call& Record(Call call);
     // Fills `status` and returns its first code when the call must fail; returns 0 otherwise.
-    ISC_STATUS Outcome(const std::string& function, ISC_STATUS* status, bool handleValid,
-                       ISC_STATUS badHandleCode, bool* dropHandle);
+    ISC_STATUS Outcome(const std::string& function, ISC_STATUS* status, bool handleValid, ISC_STATUS badHandleCode,
+                       bool* dropHandle);
     // Writes `codes` as an error status and returns the first; an empty list is success.
     static ISC_STATUS Report(ISC_STATUS* status, const std::vector<ISC_STATUS>& codes);
     void Forget(FB_API_HANDLE handle);

@@ -33,9 +33,17 @@ TEST(DatabaseIdAnswerTest, EmptyStringsAndEightBitText) {
     const std::string empty{4, 3, 0, 2, 0, 0};
     EXPECT_EQ(ParseDatabaseIdAnswer(empty.data(), empty.size()).fileName, "");
     EXPECT_EQ(ParseDatabaseIdAnswer(empty.data(), empty.size()).siteName, "");
-    const std::string eightBit = FakeClient::DatabaseIdAnswer("C:\\Bazy\\\xB3\xF3" "d\xBC.gdb", "\xA3\xF3" "d\xBC");
-    EXPECT_EQ(ParseDatabaseIdAnswer(eightBit.data(), eightBit.size()).fileName, "C:\\Bazy\\\xB3\xF3" "d\xBC.gdb");
-    EXPECT_EQ(ParseDatabaseIdAnswer(eightBit.data(), eightBit.size()).siteName, "\xA3\xF3" "d\xBC");
+    const std::string eightBit = FakeClient::DatabaseIdAnswer(
+        "C:\\Bazy\\\xB3\xF3"
+        "d\xBC.gdb",
+        "\xA3\xF3"
+        "d\xBC");
+    EXPECT_EQ(ParseDatabaseIdAnswer(eightBit.data(), eightBit.size()).fileName,
+              "C:\\Bazy\\\xB3\xF3"
+              "d\xBC.gdb");
+    EXPECT_EQ(ParseDatabaseIdAnswer(eightBit.data(), eightBit.size()).siteName,
+              "\xA3\xF3"
+              "d\xBC");
 }
 
 TEST(DatabaseIdAnswerTest, TheLongestStringsFitTheAnswerBuffer) {

@@ -105,24 +105,24 @@ TEST_F(DatabaseTest, TheSecondOpenOfARunSendsEveryLineInOrder) {
     baza_.Open();
     const auto attaches = fake_.CallsOf("isc_attach_database");
     ASSERT_EQ(attaches.size(), 1u);
-    EXPECT_EQ(attaches[0].bytes, std::string(Bytes{0x01}
-                                                 .Item(0x1C, "SYSDBA")
-                                                 .Item(0x1D, "wrong")
-                                                 .Item(0x1C, "SYSDBA")
-                                                 .Item(0x1D, "right")));
+    EXPECT_EQ(
+        attaches[0].bytes,
+        std::string(Bytes{0x01}.Item(0x1C, "SYSDBA").Item(0x1D, "wrong").Item(0x1C, "SYSDBA").Item(0x1D, "right")));
 }
 
 TEST_F(DatabaseTest, AFailedAttachLeavesItClosedWithTheLibraryTexts) {
     Ready();
-    fake_.Fail("isc_attach_database", {"Your user name and password are not defined. Ask your database "
-                                       "administrator to set up a Firebird login."},
+    fake_.Fail("isc_attach_database",
+               {"Your user name and password are not defined. Ask your database "
+                "administrator to set up a Firebird login."},
                -902);
     try {
         baza_.Open();
         FAIL() << "opened";
     } catch (const EIBInterBaseError& e) {
-        EXPECT_EQ(e.Message(), "Your user name and password are not defined. Ask your database administrator "
-                               "to set up a Firebird login");
+        EXPECT_EQ(e.Message(),
+                  "Your user name and password are not defined. Ask your database administrator "
+                  "to set up a Firebird login");
         EXPECT_EQ(e.SQLCode(), -902);
     }
     EXPECT_FALSE(baza_.Connected());
@@ -274,8 +274,8 @@ TEST_F(ConnectionCloseTest, AFailedCommitAtCloseRollsBackSilently) {
     fake_.ClearCalls();
     fake_.Fail("isc_commit_transaction", {"deadlock"});
     baza_.Close();
-    EXPECT_EQ(fake_.CallNames(), (Names{"isc_commit_transaction", "isc_rollback_transaction",
-                                        "isc_dsql_free_statement", "isc_detach_database"}));
+    EXPECT_EQ(fake_.CallNames(), (Names{"isc_commit_transaction", "isc_rollback_transaction", "isc_dsql_free_statement",
+                                        "isc_detach_database"}));
     EXPECT_FALSE(transaction_.Active());
     EXPECT_FALSE(baza_.Connected());
 }
@@ -297,8 +297,8 @@ TEST_F(ConnectionCloseTest, OnALostConnectionTheCloseReleasesEverythingWithoutAF
     fake_.ClearCalls();
     EXPECT_NO_THROW(baza_.Close());
     // The commit fails on the cut connection, the rollback and the detach let go in the library.
-    EXPECT_EQ(fake_.CallNames(), (Names{"isc_commit_transaction", "isc_rollback_transaction",
-                                        "isc_dsql_free_statement", "isc_detach_database"}));
+    EXPECT_EQ(fake_.CallNames(), (Names{"isc_commit_transaction", "isc_rollback_transaction", "isc_dsql_free_statement",
+                                        "isc_detach_database"}));
     EXPECT_FALSE(transaction_.Active());
     EXPECT_FALSE(zmiany_.Prepared());
     EXPECT_FALSE(baza_.Connected());

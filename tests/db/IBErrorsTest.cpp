@@ -161,18 +161,22 @@ const char kNotFound[] =
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, ClientErrorTextTest,
-    testing::Values(
-        ClientErrorCase{.name = "LibraryNotFound", .number = ibceLibraryNotFound, .text = kNotFound},
-        ClientErrorCase{.name = "OperationCancelled", .number = ibceOperationCancelled,
-                        .text = "Operation cancelled at user's request"},
-        ClientErrorCase{.name = "DatabaseOpen", .number = ibceDatabaseOpen,
-                        .text = "Cannot perform operation -- DB is currently open"},
-        ClientErrorCase{.name = "DatabaseNameMissing", .number = ibceDatabaseNameMissing,
-                        .text = "Database name is missing"},
-        ClientErrorCase{.name = "TransactionNotActive", .number = ibceTransactionNotActive,
-                        .text = "Transaction is not active"},
-        ClientErrorCase{.name = "ServiceActive", .number = ibceServiceActive,
-                        .text = "Cannot perform operation -- service is attached"}),
+    testing::Values(ClientErrorCase{.name = "LibraryNotFound", .number = ibceLibraryNotFound, .text = kNotFound},
+                    ClientErrorCase{.name = "OperationCancelled",
+                                    .number = ibceOperationCancelled,
+                                    .text = "Operation cancelled at user's request"},
+                    ClientErrorCase{.name = "DatabaseOpen",
+                                    .number = ibceDatabaseOpen,
+                                    .text = "Cannot perform operation -- DB is currently open"},
+                    ClientErrorCase{.name = "DatabaseNameMissing",
+                                    .number = ibceDatabaseNameMissing,
+                                    .text = "Database name is missing"},
+                    ClientErrorCase{.name = "TransactionNotActive",
+                                    .number = ibceTransactionNotActive,
+                                    .text = "Transaction is not active"},
+                    ClientErrorCase{.name = "ServiceActive",
+                                    .number = ibceServiceActive,
+                                    .text = "Cannot perform operation -- service is attached"}),
     [](const testing::TestParamInfo<ClientErrorCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -71,14 +71,13 @@ TEST_P(ServiceProtocolTest, TheProtocolNamesTheServiceManager) {
     EXPECT_EQ(service.ServiceManagerName(), GetParam().manager);
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocols, ServiceProtocolTest,
-                         testing::Values(ProtocolCase{.name = "TCP", .protocol = TCP, .manager = "dbhost:service_mgr"},
-                                         ProtocolCase{.name = "SPX", .protocol = SPX, .manager = "dbhost@service_mgr"},
-                                         ProtocolCase{.name = "NamedPipe", .protocol = NamedPipe,
-                                                      .manager = "\\\\dbhost\\service_mgr"},
-                                         ProtocolCase{.name = "Local", .protocol = Local,
-                                                      .manager = platform::kLocalServiceManager}),
-                         [](const testing::TestParamInfo<ProtocolCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Protocols, ServiceProtocolTest,
+    testing::Values(ProtocolCase{.name = "TCP", .protocol = TCP, .manager = "dbhost:service_mgr"},
+                    ProtocolCase{.name = "SPX", .protocol = SPX, .manager = "dbhost@service_mgr"},
+                    ProtocolCase{.name = "NamedPipe", .protocol = NamedPipe, .manager = "\\\\dbhost\\service_mgr"},
+                    ProtocolCase{.name = "Local", .protocol = Local, .manager = platform::kLocalServiceManager}),
+    [](const testing::TestParamInfo<ProtocolCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ServiceTest, AnotherProtocolIsRefusedWhileAttachedAndTheSameOneTaken) {
     service_.SetLoginPrompt(false);
@@ -391,11 +390,10 @@ TEST_P(LostStartTest, ReleasesTheHandleAndTheNextAttachIsANewOne) {
     RunSettings("second");
     service_.SetActive(true);
     EXPECT_TRUE(service_.Active());
-    EXPECT_EQ(OnlyCall().bytes, std::string(Bytes{0x02, 0x02}
-                                                .Item(0x1C, "SYSDBA")
-                                                .Item(0x1D, "first")
-                                                .Item(0x1C, "SYSDBA")
-                                                .Item(0x1D, "second")));
+    EXPECT_EQ(
+        OnlyCall().bytes,
+        std::string(
+            Bytes{0x02, 0x02}.Item(0x1C, "SYSDBA").Item(0x1D, "first").Item(0x1C, "SYSDBA").Item(0x1D, "second")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, LostStartTest,
@@ -451,7 +449,8 @@ TEST_F(ServiceTest, AStartBufferOver65535BytesIsRefused) {
     service_.SetActive(true);
     fake_.ClearCalls();
     service_.SetDatabaseName(std::string(65535, 'd'));  // fits its own length, not the buffer
-    ExpectClientError(ibceParameterBlockTooLong, [&] { service_.RequestShutdown(TIBConfigService::kForcedShutdown, 0); });
+    ExpectClientError(ibceParameterBlockTooLong,
+                      [&] { service_.RequestShutdown(TIBConfigService::kForcedShutdown, 0); });
     EXPECT_TRUE(fake_.Calls().empty());
     EXPECT_TRUE(service_.Active());
 }

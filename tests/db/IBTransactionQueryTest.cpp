@@ -287,8 +287,8 @@ TEST_P(TransactionParamsTest, OnlyBlankAndUnnamedLinesGiveTheServersDefaultTrans
             FAIL() << "the transaction started";
         } catch (const EIBClientError& e) {
             EXPECT_EQ(e.Number(), ibceUnknownParameter);
-            EXPECT_EQ(e.Message(), "Parameter '" + GetParam().line.substr(0, GetParam().line.find('=')) +
-                                       "' is not known");
+            EXPECT_EQ(e.Message(),
+                      "Parameter '" + GetParam().line.substr(0, GetParam().line.find('=')) + "' is not known");
         }
         EXPECT_TRUE(fake_.CallsOf("isc_start_multiple").empty());
         EXPECT_FALSE(transaction_.Active());

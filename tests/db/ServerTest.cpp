@@ -29,18 +29,18 @@ using namespace std::chrono_literals;
 
 using testsupport::kDeleteStaleLogins;
 
-const std::string kLoginTable = std::string(testsupport::kCreateLoginTable) + "\n"
-    "commit;\n"
-    "insert into WWW_USERS_LOGIN values ('stale-one-day', current_timestamp - 1);\n"
-    "insert into WWW_USERS_LOGIN values ('stale-864s', current_timestamp - 0.01);\n"
-    "insert into WWW_USERS_LOGIN values ('kept-later', current_timestamp + 1);\n"
-    "insert into WWW_USERS_LOGIN values ('kept-null', null);\n";
+const std::string kLoginTable = std::string(testsupport::kCreateLoginTable) +
+                                "\n"
+                                "commit;\n"
+                                "insert into WWW_USERS_LOGIN values ('stale-one-day', current_timestamp - 1);\n"
+                                "insert into WWW_USERS_LOGIN values ('stale-864s', current_timestamp - 0.01);\n"
+                                "insert into WWW_USERS_LOGIN values ('kept-later', current_timestamp + 1);\n"
+                                "insert into WWW_USERS_LOGIN values ('kept-null', null);\n";
 
 std::string Password() { return testsupport::SysdbaPassword().value_or(""); }
 
 // A connection as the removal procedure makes it: the two lines, then the location.
-std::unique_ptr<TIBDatabase> Connection(const testsupport::TestDatabase& db,
-                                        const std::string& password = Password()) {
+std::unique_ptr<TIBDatabase> Connection(const testsupport::TestDatabase& db, const std::string& password = Password()) {
     auto baza = std::make_unique<TIBDatabase>(nullptr);
     baza->SetLoginPrompt(false);
     baza->Params().Add("user_name=SYSDBA");
@@ -124,8 +124,7 @@ TEST(ServerConnectionTest, TheDialectQueryLowersSQLDialectToTheDatabases) {
     baza->Close();
 
     const testsupport::ProcessResult gfix = testsupport::RunProcess(
-        {"gfix", "-sql_dialect", "1", db.ConnectionString()},
-        {{"ISC_USER", "SYSDBA"}, {"ISC_PASSWORD", Password()}});
+        {"gfix", "-sql_dialect", "1", db.ConnectionString()}, {{"ISC_USER", "SYSDBA"}, {"ISC_PASSWORD", Password()}});
     ASSERT_EQ(gfix.exitCode, 0) << gfix.output;
     baza->Open();
     EXPECT_EQ(baza->SQLDialect(), 1);
@@ -149,7 +148,8 @@ TEST(ServerConnectionTest, ADeleteIsCommittedRetainingAndKeptByTheClose) {
     transaction->EndWork(TACommitRetaining);
     EXPECT_TRUE(transaction->Active());
     // Committed: another attachment sees the rows gone while the transaction is still open.
-    EXPECT_EQ(db.QueryScalar("select cast(list(LOGIN) as varchar(100)) from (select LOGIN from WWW_USERS_LOGIN order by LOGIN);"),
+    EXPECT_EQ(db.QueryScalar(
+                  "select cast(list(LOGIN) as varchar(100)) from (select LOGIN from WWW_USERS_LOGIN order by LOGIN);"),
               "kept-later,kept-null");
 
     // A delete that matches nothing also runs.
@@ -286,7 +286,8 @@ TEST(ServerFixtureTest, ASetUpThatFailsLeavesNoDatabaseBehind) {
         return count;
     };
     const int before = ownDatabases();
-    EXPECT_THROW(testsupport::TestDatabase("create table T (X integer);\nthis is not a statement;"), std::runtime_error);
+    EXPECT_THROW(testsupport::TestDatabase("create table T (X integer);\nthis is not a statement;"),
+                 std::runtime_error);
     EXPECT_EQ(ownDatabases(), before);
 }
 

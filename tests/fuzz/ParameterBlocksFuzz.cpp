@@ -33,12 +33,12 @@ struct Kind {
     std::size_t maxLength;
 };
 
-const Kind kDatabase{std::string(1, '\x01'), "isc_dpb_",
+const Kind kDatabase{std::string(1, '\x01'),
+                     "isc_dpb_",
                      {{"user_name", 0x1C}, {"password", 0x1D}, {"sql_role_name", 0x3C}, {"lc_ctype", 0x30}},
                      32767};
-const Kind kService{std::string("\x02\x02"), "isc_spb_",
-                    {{"user_name", 0x1C}, {"password", 0x1D}, {"sql_role_name", 0x3C}},
-                    65535};
+const Kind kService{
+    std::string("\x02\x02"), "isc_spb_", {{"user_name", 0x1C}, {"password", 0x1D}, {"sql_role_name", 0x3C}}, 65535};
 
 struct Expected {
     std::optional<TIBClientError> fault;
@@ -58,8 +58,8 @@ Expected Expect(const std::vector<std::string>& lines, const Kind& kind) {
         std::string lower;
         for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (lower.starts_with(kind.prefix)) lower.erase(0, kind.prefix.size());
-        const auto item = std::find_if(kind.items.begin(), kind.items.end(),
-                                       [&](const auto& known) { return known.first == lower; });
+        const auto item =
+            std::find_if(kind.items.begin(), kind.items.end(), [&](const auto& known) { return known.first == lower; });
         if (item == kind.items.end()) return {ibceUnknownParameter, {}};
         if (value.size() > 255) return {ibceParameterValueTooLong, {}};
         length += 2 + value.size();
@@ -171,8 +171,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned char tag = request == 0 ? 0x07 : request == 1 ? 0x0A : request == 2 ? 0x09 : 0x6C;
     const auto value = request == 3 ? std::uint32_t{0x200} : static_cast<std::uint32_t>(wait);
     try {
-        if (request == 3) service.RequestOnline();
-        else service.RequestShutdown(request, wait);
+        if (request == 3)
+            service.RequestOnline();
+        else
+            service.RequestShutdown(request, wait);
     } catch (const EIBClientError& fault) {
         FUZZ_CHECK(name.size() > 65535 && fault.Number() == ibceTextTooLong, "only a name too long is refused");
         FUZZ_CHECK(fake.Calls().empty(), "a refused request never reaches the library");

@@ -5,9 +5,9 @@
 //   version 5 header), parses to the same values;
 // - valid UTF-8 text saved as UTF-16LE with a byte-order mark parses the same way.
 #include <algorithm>
-#include <cstdio>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,11 +61,20 @@ std::optional<std::vector<std::uint32_t>> DecodeUtf8(std::string_view text) {
         const auto lead = static_cast<unsigned char>(text[i]);
         std::size_t length;
         std::uint32_t code;
-        if (lead < 0x80) { length = 1; code = lead; }
-        else if (lead >= 0xC2 && lead < 0xE0) { length = 2; code = lead & 0x1Fu; }
-        else if (lead >= 0xE0 && lead < 0xF0) { length = 3; code = lead & 0x0Fu; }
-        else if (lead >= 0xF0 && lead < 0xF5) { length = 4; code = lead & 0x07u; }
-        else return std::nullopt;
+        if (lead < 0x80) {
+            length = 1;
+            code = lead;
+        } else if (lead >= 0xC2 && lead < 0xE0) {
+            length = 2;
+            code = lead & 0x1Fu;
+        } else if (lead >= 0xE0 && lead < 0xF0) {
+            length = 3;
+            code = lead & 0x0Fu;
+        } else if (lead >= 0xF0 && lead < 0xF5) {
+            length = 4;
+            code = lead & 0x07u;
+        } else
+            return std::nullopt;
         if (text.size() - i < length) return std::nullopt;
         for (std::size_t k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[i + k]);
@@ -182,8 +191,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The same text as regedit's UTF-16LE export.
     std::string_view utf8 = text;
-    if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
-    else if (utf8.starts_with("\xFF\xFE") || utf8.starts_with("\xFE\xFF")) return 0;
+    if (utf8.starts_with("\xEF\xBB\xBF"))
+        utf8.remove_prefix(3);
+    else if (utf8.starts_with("\xFF\xFE") || utf8.starts_with("\xFE\xFF"))
+        return 0;
     if (std::optional<std::vector<std::uint32_t>> codes = DecodeUtf8(utf8)) {
         const Outcome wide = Parse("\xFF\xFE" + Utf16Le(*codes));
         FUZZ_CHECK(wide.failed == outcome.failed, "UTF-16LE and UTF-8 agree on a fault");

@@ -56,7 +56,9 @@ struct NameCase {
 
 class ObjectNameTest : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(ObjectNameTest, KeepsPlainCharactersAndEscapesTheRest) { EXPECT_EQ(MachineLock::ObjectName(GetParam().in), GetParam().out); }
+TEST_P(ObjectNameTest, KeepsPlainCharactersAndEscapesTheRest) {
+    EXPECT_EQ(MachineLock::ObjectName(GetParam().in), GetParam().out);
+}
 
 // UTF-8 "Ł" is two bytes; Windows compares file names without case, so it folds them first.
 #ifdef _WIN32
@@ -167,8 +169,8 @@ TEST(MachineLockTest, AProcessThatIsEndedHoldingItLeavesItFree) {
     startup.hStdError = write;
     startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION child{};
-    const BOOL created =
-        ::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
+    const BOOL created = ::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                          &startup, &child);
     ::CloseHandle(write);
     ASSERT_TRUE(created) << "cannot start lock_holder.exe: error " << ::GetLastError();
     std::string said;

@@ -311,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RegFileLongQuote, ::testing::ValuesIn(kLongQuote
                          [](const auto& testCase) { return std::string(testCase.param.label); });
 
 TEST(RegFileLookup, MatchesNamesInAnyCaseOnly) {
-    std::vector<RegFileValue> values = ParseRegFile(kKeyLine + "@=\"d\"\n\"Sciezka\"=\"s\"\n\"Sciezka2\"=\"t\"\n", kKey);
+    std::vector<RegFileValue> values =
+        ParseRegFile(kKeyLine + "@=\"d\"\n\"Sciezka\"=\"s\"\n\"Sciezka2\"=\"t\"\n", kKey);
     for (const char* name : {"Sciezka", "SCIEZKA", "sciezka", "sCiEzKa"}) {
         const RegFileValue* found = platform::FindRegFileValue(values, name);
         ASSERT_NE(found, nullptr) << name;

@@ -1,8 +1,8 @@
 #include "Registry.h"
 #include "RegistryPath.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,14 +25,18 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
     ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
 
 private:
@@ -205,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RegistryStoreStrings, ::testing::ValuesIn(kStrin
                          [](const auto& testCase) { return std::string(testCase.param.label); });
 
 TEST_F(RegistryStore, OtherTypesAreInvalidDataType) {
-    for (const char* data : {"dword:0000002a", "hex:01,02", "hex(7):41,00,00,00,00,00", "hex(b):01,00,00,00,00,00,00,00",
-                             "hex(0):01"}) {
+    for (const char* data :
+         {"dword:0000002a", "hex:01,02", "hex(7):41,00,00,00,00,00", "hex(b):01,00,00,00,00,00,00,00", "hex(0):01"}) {
         WriteKeyFile(kKeyLine + "\"Sciezka\"=" + data + "\n");
         EXPECT_EQ(FailureOf([this] { ReadSciezka(); }), "Invalid data type for 'Sciezka'") << data;
     }
@@ -217,7 +221,8 @@ TEST_F(RegistryStore, OtherTypesAreInvalidDataType) {
 }
 
 TEST_F(RegistryStore, ExistingFileIsNeverRewritten) {
-    const std::string text = "REGEDIT4\r\n; kept as it is\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n\"Sciezka\"=\"zn.fdb\"\r\n";
+    const std::string text =
+        "REGEDIT4\r\n; kept as it is\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n\"Sciezka\"=\"zn.fdb\"\r\n";
     WriteKeyFile(text);
     fs::permissions(KeyFile(), fs::perms(0644));
     const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
@@ -259,7 +264,8 @@ TEST_F(RegistryStore, ReadsTheFileAfreshAtEachRead) {
 
 TEST_F(RegistryStore, MalformedFileAnywhereNamesTheFileAndLine) {
     // The value asked for is well-formed; the fault lies further down.
-    WriteKeyFile("Windows Registry Editor Version 5.00\n" + kKeyLine + "\"Sciezka\"=\"zn.fdb\"\n\n\"Port\"=dword:xyz\n");
+    WriteKeyFile("Windows Registry Editor Version 5.00\n" + kKeyLine +
+                 "\"Sciezka\"=\"zn.fdb\"\n\n\"Port\"=dword:xyz\n");
     EXPECT_EQ(FailureOf([this] { ReadSciezka(); }),
               "The settings file '" + KeyFile().string() +
                   "' is malformed at line 5: a dword needs 1 to 8 hexadecimal digits");

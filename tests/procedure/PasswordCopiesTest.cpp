@@ -76,8 +76,8 @@ std::string FreshPassword(std::size_t length) {
 
 struct CopiesCase {
     const char* name;
-    std::size_t length;            // a short one fits inside a string object, a long one does not
-    const char* failingFunction;   // a call of every other run that fails, or none
+    std::size_t length;           // a short one fits inside a string object, a long one does not
+    const char* failingFunction;  // a call of every other run that fails, or none
 };
 
 class PasswordCopiesTest : public StartFixture, public ::testing::WithParamInterface<CopiesCase> {

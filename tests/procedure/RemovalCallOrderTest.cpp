@@ -52,12 +52,11 @@ std::string StartBuffer(int tag, std::initializer_list<int> value) {
 
 // The calls of a run that succeeds, from the first attach to the service detach.
 const std::vector<std::string> kSuccessfulRun = {
-    "isc_attach_database", "isc_database_info", "isc_database_info", "isc_database_info",
-    "isc_service_attach", "isc_service_start",
-    "isc_detach_database", "isc_attach_database", "isc_database_info",
-    "isc_start_multiple", "isc_dsql_allocate_statement", "isc_dsql_prepare", "isc_dsql_execute",
-    "isc_commit_retaining", "isc_commit_transaction", "isc_dsql_free_statement", "isc_detach_database",
-    "isc_service_start", "isc_service_detach"};
+    "isc_attach_database", "isc_database_info",    "isc_database_info",           "isc_database_info",
+    "isc_service_attach",  "isc_service_start",    "isc_detach_database",         "isc_attach_database",
+    "isc_database_info",   "isc_start_multiple",   "isc_dsql_allocate_statement", "isc_dsql_prepare",
+    "isc_dsql_execute",    "isc_commit_retaining", "isc_commit_transaction",      "isc_dsql_free_statement",
+    "isc_detach_database", "isc_service_start",    "isc_service_detach"};
 
 class RemovalCallOrderTest : public StartFixture {
 protected:
@@ -128,8 +127,7 @@ TEST_F(RemovalCallOrderTest, SuccessfulRunMakesExactlyTheseCalls) {
     EXPECT_EQ(starts[0].bytes, StartBuffer(0x07, {0, 0, 0, 0}));
     EXPECT_EQ(starts[1].bytes, StartBuffer(0x6C, {0x00, 0x02, 0, 0}));
 
-    EXPECT_EQ(fake_.CallsOf("isc_dsql_prepare").at(0).text,
-              std::string(testsupport::kDeleteStaleLogins) + "\r\n");
+    EXPECT_EQ(fake_.CallsOf("isc_dsql_prepare").at(0).text, std::string(testsupport::kDeleteStaleLogins) + "\r\n");
     EXPECT_TRUE(fake_.Attachments().empty());
     EXPECT_TRUE(fake_.Services().empty());
 }
@@ -174,7 +172,9 @@ const RefusedPassword kRefusedPasswords[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Passwords, RemovalRefusedPasswordTest, ::testing::ValuesIn(kRefusedPasswords),
-                         [](const ::testing::TestParamInfo<RefusedPassword>& row) { return std::string(row.param.name); });
+                         [](const ::testing::TestParamInfo<RefusedPassword>& row) {
+                             return std::string(row.param.name);
+                         });
 
 // Runs in one window never add up: every run sends the same blocks as the first.
 TEST_F(RemovalCallOrderTest, FiveThousandRunsSendTheSameBlocks) {
@@ -414,9 +414,9 @@ const std::vector<std::string> kThroughTheDelete(kSuccessfulRun.begin(), kSucces
 // again; whatever fails then is the run's failure as before.
 struct OnlineRetry {
     const char* name;
-    const char* loseAfter;   // the connection breaks right after the first call of this, or
-                             // while the success box shows when null
-    const char* thenFails;   // a call after the loss that fails, with `code`; none when null
+    const char* loseAfter;  // the connection breaks right after the first call of this, or
+                            // while the success box shows when null
+    const char* thenFails;  // a call after the loss that fails, with `code`; none when null
     ISC_STATUS code;
     std::vector<std::string> calls;
     std::vector<std::string> boxes;
@@ -690,9 +690,9 @@ TEST_F(RemovalCallOrderTest, ASecondCopyLeavesTheDatabaseToTheRunInProgress) {
         EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
         // It learns which database the settings name, then lets go of it: no request reaches the
         // service manager.
-        EXPECT_EQ(fake_.CallNames(), (std::vector<std::string>{"isc_attach_database", "isc_database_info",
-                                                                "isc_database_info", "isc_database_info",
-                                                                "isc_detach_database"}));
+        EXPECT_EQ(fake_.CallNames(),
+                  (std::vector<std::string>{"isc_attach_database", "isc_database_info", "isc_database_info",
+                                            "isc_database_info", "isc_detach_database"}));
         EXPECT_FALSE(window_->Baza->Connected());
         EXPECT_FALSE(window_->ConfigService->Active());
         EXPECT_EQ(window_->ConfigService->Params().Count(), 0);
@@ -813,8 +813,7 @@ class RemovalEndedByShutdownTest : public RemovalCallOrderTest,
 
 TEST_P(RemovalEndedByShutdownTest, EndsWithoutTheExceptionDisplay) {
     const EndedByShutdown& row = GetParam();
-    if (std::string(row.function) == "isc_rollback_retaining")
-        fake_.FailWith("isc_dsql_execute", {isc_att_shutdown});
+    if (std::string(row.function) == "isc_rollback_retaining") fake_.FailWith("isc_dsql_execute", {isc_att_shutdown});
     fake_.FailWith(row.function, {isc_shutdown}, row.occurrence);
 
     Start();
@@ -866,9 +865,8 @@ TEST_P(RemovalNoRetryTest, TheOnlineRequestGoesOnce) {
     ASSERT_FALSE(starts.empty());
     // The online item ends the buffer; a run that never read the file name sends none.
     const std::string online = Bytes{0x6C, 0x00, 0x02, 0, 0};
-    EXPECT_EQ(std::count_if(starts.begin(), starts.end(),
-                            [&](const fake::Call& c) { return c.bytes.ends_with(online); }),
-              1);
+    EXPECT_EQ(
+        std::count_if(starts.begin(), starts.end(), [&](const fake::Call& c) { return c.bytes.ends_with(online); }), 1);
     EXPECT_EQ(BoxTexts(), row.boxes);
     EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
     EXPECT_FALSE(window_->ConfigService->Active());

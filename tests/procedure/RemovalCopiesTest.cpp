@@ -106,8 +106,8 @@ TEST_P(RemovalCopiesTest, OneDoesTheJobAndNoneMeetsTheExceptionDisplay) {
         for (std::string line = program.ReadLine(); !line.empty() && line != "end"; line = program.ReadLine())
             lines.push_back(line);
         EXPECT_EQ(program.Wait(), 0) << "copy " << i;
-        ASSERT_EQ(lines.size(), 1u) << "copy " << i << " showed other than one box: "
-                                    << ::testing::PrintToString(lines);
+        ASSERT_EQ(lines.size(), 1u) << "copy " << i
+                                    << " showed other than one box: " << ::testing::PrintToString(lines);
         const std::string& box = lines[0];
         // With other settings a copy connects, and while the database goes into shutdown the
         // server refuses that connection: such a copy ends with the failure message, before it

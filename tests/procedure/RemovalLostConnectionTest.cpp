@@ -91,8 +91,8 @@ ISC_STATUS ServiceStart(ISC_STATUS* status, isc_svc_handle* handle, isc_resv_han
     return result;
 }
 
-ISC_STATUS Execute(ISC_STATUS* status, isc_tr_handle* transaction, isc_stmt_handle* statement,
-                   unsigned short version, const XSQLDA* sqlda) {
+ISC_STATUS Execute(ISC_STATUS* status, isc_tr_handle* transaction, isc_stmt_handle* statement, unsigned short version,
+                   const XSQLDA* sqlda) {
     if (g_hooks.beforeExecute) g_hooks.beforeExecute();
     return g_hooks.real->isc_dsql_execute(status, transaction, statement, version, sqlda);
 }

@@ -112,8 +112,9 @@ TEST_F(RemovalProcedureTest, MissingSettingsKeyIsCreatedEmptyAndTheRunFails) {
 }
 
 TEST_F(RemovalProcedureTest, NonStringLocationReachesTheExceptionDisplayBeforeAnyConnection) {
-    WriteSettings("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\n"
-                  "\"Sciezka\"=dword:0000002a\n");
+    WriteSettings(
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\n"
+        "\"Sciezka\"=dword:0000002a\n");
     Start("whatever");
 
     EXPECT_EQ(app_.exceptions, std::vector<std::string>{"Invalid data type for 'Sciezka'"});

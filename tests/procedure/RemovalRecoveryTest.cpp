@@ -102,8 +102,8 @@ TEST_F(RemovalRecoveryTest, AfterAProgramKilledWhileItsSuccessBoxShowed) {
 std::function<void()> g_beforeExecute;
 const FbClientApi* g_real = nullptr;
 
-ISC_STATUS Execute(ISC_STATUS* status, isc_tr_handle* transaction, isc_stmt_handle* statement,
-                   unsigned short version, const XSQLDA* sqlda) {
+ISC_STATUS Execute(ISC_STATUS* status, isc_tr_handle* transaction, isc_stmt_handle* statement, unsigned short version,
+                   const XSQLDA* sqlda) {
     if (g_beforeExecute) g_beforeExecute();
     return g_real->isc_dsql_execute(status, transaction, statement, version, sqlda);
 }
@@ -150,8 +150,8 @@ TEST_F(ShutDownElsewhereTest, AFullShutdownDuringTheDelete) {
         if (other.joinable()) return;
         other = std::thread([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the delete
-            shutdown = testsupport::RunToolAsSysdba({"fbsvcmgr", "localhost:service_mgr", "action_properties",
-                                                     "dbname", db.FilePath(), "prp_shutdown_mode", "prp_sm_full",
+            shutdown = testsupport::RunToolAsSysdba({"fbsvcmgr", "localhost:service_mgr", "action_properties", "dbname",
+                                                     db.FilePath(), "prp_shutdown_mode", "prp_sm_full",
                                                      "prp_force_shutdown", "0"});
         });
     };

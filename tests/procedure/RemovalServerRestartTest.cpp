@@ -112,8 +112,8 @@ public:
         std::ofstream(root_ / "firebird.conf") << "RemoteServicePort = " << port_ << "\n"
                                                << "RemoteBindAddress = localhost\n"
                                                << "SecurityDatabase = " << (root_ / "security3.fdb").string() << "\n";
-        for (const fs::path& path : {root_, root_ / "lock", root_ / "security3.fdb", root_ / "databases.conf",
-                                     root_ / "firebird.conf"})
+        for (const fs::path& path :
+             {root_, root_ / "lock", root_ / "security3.fdb", root_ / "databases.conf", root_ / "firebird.conf"})
             if (::chown(path.c_str(), uid_, gid_) != 0) return "cannot hand " + path.string() + " to firebird";
         return {};
     }
@@ -284,8 +284,8 @@ public:
         testsupport::IsqlOrThrow("", script.str());
     }
     ~RestartDatabase() {
-        testsupport::RunToolAsSysdba({"fbsvcmgr", server_.Location("service_mgr"), "action_properties", "dbname",
-                                      path_, "prp_db_online"});
+        testsupport::RunToolAsSysdba(
+            {"fbsvcmgr", server_.Location("service_mgr"), "action_properties", "dbname", path_, "prp_db_online"});
         if (testsupport::RunProcess({"isql-fb", "-q", "-b", server_.Location(path_)},
                                     {{"ISC_USER", "SYSDBA"}, {"ISC_PASSWORD", Password()}}, "drop database;\n")
                 .exitCode != 0)
@@ -312,8 +312,8 @@ public:
     }
 
     std::string Rows() const {
-        const std::string out = testsupport::IsqlOrThrow(
-            Location(), "set heading off;\nselect count(*) from WWW_USERS_LOGIN;\n");
+        const std::string out =
+            testsupport::IsqlOrThrow(Location(), "set heading off;\nselect count(*) from WWW_USERS_LOGIN;\n");
         std::istringstream words(out);
         std::string word, last;
         while (words >> word) last = word;
@@ -337,7 +337,8 @@ std::vector<std::string> g_serviceCalls;
 
 void NoteServiceCall(const char* call, const ISC_STATUS* status) {
     std::string note = call;
-    for (std::size_t i = 0; i + 1 < ISC_STATUS_LENGTH && status[i] != isc_arg_end; i += status[i] == isc_arg_cstring ? 3 : 2)
+    for (std::size_t i = 0; i + 1 < ISC_STATUS_LENGTH && status[i] != isc_arg_end;
+         i += status[i] == isc_arg_cstring ? 3 : 2)
         if (status[i] == isc_arg_gds && status[i + 1] != 0) note += " " + std::to_string(status[i + 1]);
     g_serviceCalls.push_back(note);
 }
@@ -349,8 +350,8 @@ ISC_STATUS ServiceAttach(ISC_STATUS* status, unsigned short nameLength, const IS
     return result;
 }
 
-ISC_STATUS Execute(ISC_STATUS* status, isc_tr_handle* transaction, isc_stmt_handle* statement,
-                   unsigned short version, const XSQLDA* sqlda) {
+ISC_STATUS Execute(ISC_STATUS* status, isc_tr_handle* transaction, isc_stmt_handle* statement, unsigned short version,
+                   const XSQLDA* sqlda) {
     if (g_hooks.beforeExecute) g_hooks.beforeExecute();
     return g_hooks.real->isc_dsql_execute(status, transaction, statement, version, sqlda);
 }
@@ -429,8 +430,8 @@ TEST_F(RemovalServerRestartTest, KilledDuringTheDeleteAndStartedAgainTheDatabase
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kFailure}) << "the delete was not cut by the kill";
     EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
     EXPECT_FALSE(db.IsShutDown()) << "the run left the database shut down:" << db.Attributes();
-    ASSERT_NE(online, Clock::time_point{}) << "no online request got through; the service calls answered: "
-                                           << ::testing::PrintToString(g_serviceCalls);
+    ASSERT_NE(online, Clock::time_point{})
+        << "no online request got through; the service calls answered: " << ::testing::PrintToString(g_serviceCalls);
     const auto afterRestart = std::chrono::duration_cast<std::chrono::milliseconds>(online - startedAgain);
     std::printf("online request through %lld ms after the server was started again\n",
                 static_cast<long long>(afterRestart.count()));

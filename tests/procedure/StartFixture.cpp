@@ -61,9 +61,8 @@ RecordingApplication& StartFixture::Application() {
 }
 
 void StartFixture::SetUp() {
-    configHome_ = fs::temp_directory_path() /
-                  ("usuwanie-settings-" + ProcessId() + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    configHome_ = fs::temp_directory_path() / ("usuwanie-settings-" + ProcessId() + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(configHome_);
     fs::create_directories(configHome_);
 #ifdef _WIN32
@@ -96,8 +95,10 @@ void StartFixture::WriteSettings(const std::string& content) {
 }
 
 void StartFixture::PointSettingsAt(const std::string& location) {
-    WriteSettings("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\n"
-                  "\"Sciezka\"=\"" + location + "\"\n");
+    WriteSettings(
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\n"
+        "\"Sciezka\"=\"" +
+        location + "\"\n");
 }
 
 void StartFixture::Start(const std::string& password) {

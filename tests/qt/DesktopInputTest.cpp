@@ -95,10 +95,11 @@ void DesktopInputTest::passwordBoxTypesNoTextForCommandKeys_data() {
     QTest::newRow("Alt+Z") << int(Qt::Key_Z) << "z" << int(Qt::AltModifier) << "";
     QTest::newRow("Shift+Alt+S") << int(Qt::Key_S) << "S" << int(Qt::ShiftModifier | Qt::AltModifier) << "";
     QTest::newRow("Super+S") << int(Qt::Key_S) << "s" << int(Qt::MetaModifier) << "";
-    QTest::newRow("AltGr+A types a-ogonek") << 0x104 << QString::fromUtf8("ą") << int(Qt::GroupSwitchModifier)
-                                            << QString::fromUtf8("ą");
+    QTest::newRow("AltGr+A types a-ogonek")
+        << 0x104 << QString::fromUtf8("ą") << int(Qt::GroupSwitchModifier) << QString::fromUtf8("ą");
     QTest::newRow("Shift+AltGr+A types A-ogonek")
-        << 0x104 << QString::fromUtf8("Ą") << int(Qt::ShiftModifier | Qt::GroupSwitchModifier) << QString::fromUtf8("Ą");
+        << 0x104 << QString::fromUtf8("Ą") << int(Qt::ShiftModifier | Qt::GroupSwitchModifier)
+        << QString::fromUtf8("Ą");
     QTest::newRow("Shift+S types S") << int(Qt::Key_S) << "S" << int(Qt::ShiftModifier) << "S";
 }
 

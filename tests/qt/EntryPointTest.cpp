@@ -79,8 +79,8 @@ void EntryPointTest::failuresReachTheExceptionDisplayAndTheExitCodeIsZero_data()
     QTest::addColumn<Construction>("construction");
     QTest::addColumn<bool>("boxShown");
     QTest::addColumn<QString>("text");
-    QTest::newRow("an Exception: its message, with the full stop") << Construction::ThrowsException << true
-                                                                   << "Connection lost.";
+    QTest::newRow("an Exception: its message, with the full stop")
+        << Construction::ThrowsException << true << "Connection lost.";
     QTest::newRow("a standard exception: an empty box") << Construction::ThrowsStdException << true << "";
     QTest::newRow("not an exception at all: an empty box") << Construction::ThrowsInt << true << "";
     QTest::newRow("no failure: no box") << Construction::Succeeds << false << "";
@@ -96,18 +96,14 @@ void EntryPointTest::failuresReachTheExceptionDisplayAndTheExitCodeIsZero() {
     bool formMade = false;
     int exitCode = -1;
     switch (construction) {
-        case Construction::Succeeds:
-            exitCode = RunWith<Construction::Succeeds>(application, formMade);
-            break;
+        case Construction::Succeeds: exitCode = RunWith<Construction::Succeeds>(application, formMade); break;
         case Construction::ThrowsException:
             exitCode = RunWith<Construction::ThrowsException>(application, formMade);
             break;
         case Construction::ThrowsStdException:
             exitCode = RunWith<Construction::ThrowsStdException>(application, formMade);
             break;
-        case Construction::ThrowsInt:
-            exitCode = RunWith<Construction::ThrowsInt>(application, formMade);
-            break;
+        case Construction::ThrowsInt: exitCode = RunWith<Construction::ThrowsInt>(application, formMade); break;
     }
 
     QCOMPARE(exitCode, 0);

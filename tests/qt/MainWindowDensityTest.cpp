@@ -26,10 +26,10 @@ const char kLabelCaption[] = "Hasło administratora SYSDBA";
 
 // The window as it must come out with one font at one density.
 struct Layout {
-    int textHeight;     // of the font at the character height that -11 takes there
+    int textHeight;  // of the font at the character height that -11 takes there
     QSize clientArea;
     QPoint label;
-    QRect password;     // its height is the font's own
+    QRect password;  // its height is the font's own
     QRect start;
     QRect close;
 };
@@ -61,12 +61,13 @@ const std::map<std::pair<QString, int>, Layout> kLayouts{
       .password = {12, 37, 383, 0},
       .start = {135, 86, 135, 38},
       .close = {302, 86, 92, 38}}},
-    {{"Liberation Sans", 96}, {.textHeight = 12,
-                               .clientArea = kDesign.clientArea,
-                               .label = kDesign.label,
-                               .password = kDesign.password,
-                               .start = kDesign.start,
-                               .close = kDesign.close}},
+    {{"Liberation Sans", 96},
+     {.textHeight = 12,
+      .clientArea = kDesign.clientArea,
+      .label = kDesign.label,
+      .password = kDesign.password,
+      .start = kDesign.start,
+      .close = kDesign.close}},
     {{"Liberation Sans", 120}, kText16},
     {{"Liberation Sans", 144},
      {.textHeight = 19,
@@ -112,7 +113,8 @@ void MainWindowDensityTest::initTestCase() {
     // The font file itself when it can be read, else the first fall-back family installed.
     QFile wineFont("/usr/share/wine/fonts/ms_sans_serif.ttf");
     family_ = wineFont.open(QIODevice::ReadOnly) && wineFont.size() > 0 ? "MS Sans Serif" : "Liberation Sans";
-    QVERIFY2(kLayouts.count({family_, density_}), qPrintable(QString("no case for %1 at %2").arg(family_).arg(density_)));
+    QVERIFY2(kLayouts.count({family_, density_}),
+             qPrintable(QString("no case for %1 at %2").arg(family_).arg(density_)));
     layout_ = kLayouts.at({family_, density_});
 }
 
@@ -194,7 +196,9 @@ void MainWindowDensityTest::buttonFacesOnTheScreenAreExact() {
     const QRect area(button->mapTo(window_, QPoint(0, 0)), button->size());
     const QColor outline = Rgb(kdxButtonOutline);
     QScreen* screen = QGuiApplication::primaryScreen();
-    const auto grab = [&] { return screen->grabWindow(window_->winId(), area.x(), area.y(), area.width(), area.height()).toImage(); };
+    const auto grab = [&] {
+        return screen->grabWindow(window_->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
+    };
     // Drawn on the screen once the outline is there.
     QTRY_COMPARE(grab().pixelColor(area.width() / 2, area.height() - 1), outline);
     const QImage face = grab();
@@ -207,7 +211,9 @@ void MainWindowDensityTest::buttonFacesOnTheScreenAreExact() {
         const QColor expected = Rgb(GradientRow(RGBColor(0xFF, 0xFF, 0xFF), clSilver, row - 1, h - 3));
         QVERIFY2(face.pixelColor(column, row) == expected,
                  qPrintable(QString("row %1 of %2: %3, the gradient has %4")
-                                .arg(row).arg(h).arg(face.pixelColor(column, row).name(), expected.name())));
+                                .arg(row)
+                                .arg(h)
+                                .arg(face.pixelColor(column, row).name(), expected.name())));
     }
     QCOMPARE(face.pixelColor(column, h - 2), QColor("#C0C0C0"));
     // Rows clear of the caption: the same colour from the left outline to the right one.

@@ -126,7 +126,8 @@ void MainWindowTest::componentsAreWiredTogether() {
     QCOMPARE(FMain->ConfigService->Protocol(), Local);
     QVERIFY(FMain->ConfigService->LoginPrompt());
     // Owned by the window, in creation order.
-    const char* order[] = {"Label1", "EPasswd", "dxButton1", "BZamknij", "Zmiany", "Baza", "Transaction", "ConfigService"};
+    const char* order[] = {"Label1", "EPasswd", "dxButton1",   "BZamknij",
+                           "Zmiany", "Baza",    "Transaction", "ConfigService"};
     QCOMPARE(FMain->ComponentCount(), 8);
     for (int i = 0; i < 8; ++i) QCOMPARE(FMain->Component(i)->Name(), std::string(order[i]));
 }
@@ -190,13 +191,20 @@ void MainWindowTest::keys() {
     QFETCH(int, starts);
     // Count the presses, then let each button do its own work.
     auto start = FMain->dxButton1->OnClick;
-    FMain->dxButton1->OnClick = [&, start](TObject* sender) { ++starts_; start(sender); };
+    FMain->dxButton1->OnClick = [&, start](TObject* sender) {
+        ++starts_;
+        start(sender);
+    };
     auto close = FMain->BZamknij->OnClick;
-    FMain->BZamknij->OnClick = [&, close](TObject* sender) { ++closes_; close(sender); };
+    FMain->BZamknij->OnClick = [&, close](TObject* sender) {
+        ++closes_;
+        close(sender);
+    };
     FMain->Show();
     QVERIFY(QTest::qWaitForWindowActive(window_));
     // Reached by Tab, as a user would.
-    while (QApplication::focusWidget()->objectName() != focusOn) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    while (QApplication::focusWidget()->objectName() != focusOn)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(starts_, starts);
     QCOMPARE(closes_, 0);

@@ -5,11 +5,11 @@
 #include <QCursor>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -331,13 +331,20 @@ void WindowLayerTest::pasteTakesTheTextUpToItsFirstLineBreak_data() {
     QTest::addColumn<int>("cursor");
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("after");
-    QTest::newRow("no line break: all of it") << "xy" << 2 << "ab c" << "xyab c";
-    QTest::newRow("line feed") << "" << 0 << "abc\ndef" << "abc";
-    QTest::newRow("carriage return and line feed") << "" << 0 << "abc\r\ndef\r\n" << "abc";
-    QTest::newRow("into the middle of the text") << "xy" << 1 << "ab\ncd" << "xaby";
-    QTest::newRow("at the start, the rest kept") << "xy" << 0 << "ab\r\ncd\nef" << "abxy";
-    QTest::newRow("a break first: nothing") << "xy" << 2 << "\r\nab" << "xy";
-    QTest::newRow("blanks kept up to the break") << "" << 0 << " a b \n" << " a b ";
+    QTest::newRow("no line break: all of it") << "xy" << 2 << "ab c"
+                                              << "xyab c";
+    QTest::newRow("line feed") << "" << 0 << "abc\ndef"
+                               << "abc";
+    QTest::newRow("carriage return and line feed") << "" << 0 << "abc\r\ndef\r\n"
+                                                   << "abc";
+    QTest::newRow("into the middle of the text") << "xy" << 1 << "ab\ncd"
+                                                 << "xaby";
+    QTest::newRow("at the start, the rest kept") << "xy" << 0 << "ab\r\ncd\nef"
+                                                 << "abxy";
+    QTest::newRow("a break first: nothing") << "xy" << 2 << "\r\nab"
+                                            << "xy";
+    QTest::newRow("blanks kept up to the break") << "" << 0 << " a b \n"
+                                                 << " a b ";
 }
 
 // A real paste from the clipboard with the paste keys, read back from the box.
@@ -379,8 +386,10 @@ void WindowLayerTest::buttonKeys() {
     QWidget* button = ChildNamed(window_, "Button");
     button->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), button);
-    if (how == "click") QTest::keyClick(button, Qt::Key(key));
-    else QTest::keyPress(button, Qt::Key(key));
+    if (how == "click")
+        QTest::keyClick(button, Qt::Key(key));
+    else
+        QTest::keyPress(button, Qt::Key(key));
     QCOMPARE(form_->presses, presses);
     QVERIFY(window_->isVisible());
 }

@@ -28,8 +28,10 @@ protected:
         unsetenv(kEnvPassword);
     }
     void TearDown() override {
-        if (saved_) setenv(kEnvPassword, saved_->c_str(), 1);
-        else unsetenv(kEnvPassword);
+        if (saved_)
+            setenv(kEnvPassword, saved_->c_str(), 1);
+        else
+            unsetenv(kEnvPassword);
     }
 
 private:
@@ -74,8 +76,7 @@ TEST_F(SysdbaPasswordFile, TheFileIsReadNotRun) {
     setenv("SYSDBA_FIXTURE_MARK", mark.c_str(), 1);
     const std::string file = Fixture("would-run.password");
 
-    EXPECT_EQ(credentials::SysdbaPassword(file),
-              "$(touch \"$SYSDBA_FIXTURE_MARK\")`touch \"$SYSDBA_FIXTURE_MARK\"`");
+    EXPECT_EQ(credentials::SysdbaPassword(file), "$(touch \"$SYSDBA_FIXTURE_MARK\")`touch \"$SYSDBA_FIXTURE_MARK\"`");
     EXPECT_FALSE(fs::exists(mark)) << "the password file was run";
 
     // The fixture does what it says when a shell runs it.

@@ -41,8 +41,8 @@ int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 
 
 }  // namespace
 
-ProcessResult RunProcess(const std::vector<std::string>& arguments,
-                         const std::map<std::string, std::string>& setEnv, const std::string& input) {
+ProcessResult RunProcess(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& setEnv,
+                         const std::string& input) {
     const std::vector<std::string> envStrings = Environment(setEnv);
     std::vector<char*> argv = Pointers(arguments), envp = Pointers(envStrings);
 

@@ -14,8 +14,7 @@ struct ProcessResult {
 // Runs a program found on PATH with `arguments`, the test's environment changed by `setEnv`
 // (an empty value removes the variable), `input` on its standard input. Waits for its end.
 ProcessResult RunProcess(const std::vector<std::string>& arguments,
-                         const std::map<std::string, std::string>& setEnv = {},
-                         const std::string& input = {});
+                         const std::map<std::string, std::string>& setEnv = {}, const std::string& input = {});
 
 // A program started and left running, with its standard output read line by line. The
 // destructor kills it (SIGKILL) if it still runs, and waits for it.

@@ -77,8 +77,7 @@ std::optional<std::string> ServerUnavailableReason() {
 
 std::string IsqlOrThrow(const std::string& database, const std::string& script) {
     const ProcessResult result = Isql(database, script);
-    if (result.exitCode != 0)
-        throw std::runtime_error("isql-fb failed on " + database + ": " + result.output);
+    if (result.exitCode != 0) throw std::runtime_error("isql-fb failed on " + database + ": " + result.output);
     return result.output;
 }
 
@@ -100,9 +99,7 @@ void TestDatabase::Drop() const {
     if (Isql(ConnectionString(), "drop database;\n").exitCode != 0) ::unlink(path_.c_str());
 }
 
-void TestDatabase::Exec(const std::string& sql) const {
-    IsqlOrThrow(ConnectionString(), sql + "\ncommit;\n");
-}
+void TestDatabase::Exec(const std::string& sql) const { IsqlOrThrow(ConnectionString(), sql + "\ncommit;\n"); }
 
 std::string TestDatabase::QueryScalar(const std::string& sql) const {
     const std::string out = IsqlOrThrow(ConnectionString(), "set heading off;\n" + sql + "\n");
@@ -122,14 +119,12 @@ std::string TestDatabase::Attributes() const {
 
 bool TestDatabase::IsShutDown() const {
     const std::string attributes = Attributes();
-    return attributes.find("shutdown") != std::string::npos ||
-           attributes.find("maintenance") != std::string::npos;
+    return attributes.find("shutdown") != std::string::npos || attributes.find("maintenance") != std::string::npos;
 }
 
 bool TestDatabase::BringOnline() const {
     const ProcessResult result =
-        RunProcess({"fbsvcmgr", "localhost:service_mgr", "action_properties", "dbname", path_,
-                    "prp_db_online"},
+        RunProcess({"fbsvcmgr", "localhost:service_mgr", "action_properties", "dbname", path_, "prp_db_online"},
                    ToolEnvironment());
     return result.exitCode == 0 && result.output.find("invalid") == std::string::npos;
 }

@@ -83,10 +83,10 @@ private:
 }  // namespace testsupport
 
 // In a test body: skip (outside CI) or fail (in CI) when the server cannot be used.
-#define REQUIRE_SERVER()                                                         \
-    do {                                                                         \
-        if (auto why_ = ::testsupport::ServerUnavailableReason()) {              \
+#define REQUIRE_SERVER()                                                                   \
+    do {                                                                                   \
+        if (auto why_ = ::testsupport::ServerUnavailableReason()) {                        \
             if (::testsupport::InCi()) FAIL() << "server tests must run in CI: " << *why_; \
-            GTEST_SKIP() << *why_;                                               \
-        }                                                                        \
+            GTEST_SKIP() << *why_;                                                         \
+        }                                                                                  \
     } while (0)

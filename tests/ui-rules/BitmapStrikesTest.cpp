@@ -13,7 +13,8 @@ using ui_rules::BitmapStrike;
 namespace {
 
 void PutBigEndian(std::string& bytes, std::size_t at, unsigned value, int length) {
-    for (int i = length - 1; i >= 0; --i, value >>= 8) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value & 0xFF);
+    for (int i = length - 1; i >= 0; --i, value >>= 8)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value & 0xFF);
 }
 
 // A font file with one table before the EBLC table and a strike record for each given strike,
@@ -53,7 +54,8 @@ TEST(BitmapStrikes, NoneFromFilesThatDoNotHoldThem) {
     PutBigEndian(tableOutside, 28 + 8, 0xFFFFFFF0, 4);
     std::string noEblc = FontWithStrikes(kWineSansSerif);
     noEblc.replace(28, 4, "glyf");
-    for (const std::string& font : {std::string(), std::string("\0\1\0\0\0\2", 6), truncated, tooMany, tableOutside, noEblc}) {
+    for (const std::string& font :
+         {std::string(), std::string("\0\1\0\0\0\2", 6), truncated, tooMany, tableOutside, noEblc}) {
         EXPECT_TRUE(ui_rules::BitmapStrikesOf(font).empty());
         EXPECT_EQ(ui_rules::WithStrikeFirst(font, 1), font);
     }

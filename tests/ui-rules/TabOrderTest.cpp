@@ -36,12 +36,14 @@ protected:
 TEST_F(TabOrderTest, OnlyTabStopsByTheirOrder) {
     start.tabOrder = 2;
     close.tabOrder = 1;
-    EXPECT_EQ(Names(ui_rules::TabStopsInOrder(created)), (std::vector<std::string>{"EPasswd", "BZamknij", "dxButton1"}));
+    EXPECT_EQ(Names(ui_rules::TabStopsInOrder(created)),
+              (std::vector<std::string>{"EPasswd", "BZamknij", "dxButton1"}));
 }
 
 TEST_F(TabOrderTest, EqualOrdersKeepTheCreationOrder) {
     edit.tabOrder = start.tabOrder = close.tabOrder = 0;
-    EXPECT_EQ(Names(ui_rules::TabStopsInOrder(created)), (std::vector<std::string>{"EPasswd", "dxButton1", "BZamknij"}));
+    EXPECT_EQ(Names(ui_rules::TabStopsInOrder(created)),
+              (std::vector<std::string>{"EPasswd", "dxButton1", "BZamknij"}));
 }
 
 TEST_F(TabOrderTest, FirstTabStopStartsWithTheFocus) {

@@ -95,7 +95,8 @@ TEST_P(ShowCommandTest, WindowComesUpAsTheShowCommandAsks) {
     }
     PROCESS_INFORMATION started{};
     std::wstring program = ProgramBesideThis();
-    ASSERT_TRUE(CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+    ASSERT_TRUE(
+        CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
         << "cannot start usuwanie.exe beside the test program, error " << GetLastError();
     CloseHandle(started.hThread);
     const DWORD process = started.dwProcessId;
@@ -105,8 +106,7 @@ TEST_P(ShowCommandTest, WindowComesUpAsTheShowCommandAsks) {
     Windows windows;
     ASSERT_TRUE(WaitFor([&] {
         windows = WindowsOf(process);
-        return windows.form && windows.application &&
-               (IsWindowVisible(windows.form) || IsIconic(windows.application));
+        return windows.form && windows.application && (IsWindowVisible(windows.form) || IsIconic(windows.application));
     })) << "neither the window nor an iconic task-bar entry came up";
 
     if (row.shown == Shown::Normally) {

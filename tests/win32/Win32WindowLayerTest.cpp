@@ -35,9 +35,19 @@ struct DensityLayout {
     LONG startWidth;
 };
 const DensityLayout kDensityLayouts[] = {
-    {.density = 96, .fontHeight = -11, .textHeight = 0, .clientWidth = 264, .clientHeight = 91, .startLeft = 88,
+    {.density = 96,
+     .fontHeight = -11,
+     .textHeight = 0,
+     .clientWidth = 264,
+     .clientHeight = 91,
+     .startLeft = 88,
      .startWidth = 88},
-    {.density = 120, .fontHeight = -14, .textHeight = 16, .clientWidth = 325, .clientHeight = 112, .startLeft = 108,
+    {.density = 120,
+     .fontHeight = -14,
+     .textHeight = 16,
+     .clientWidth = 325,
+     .clientHeight = 112,
+     .startLeft = 108,
      .startWidth = 108},
 };
 
@@ -223,7 +233,8 @@ TEST_P(Win32CommandSenderTest, OnlyTheFormsOwnButtonIsPressed) {
     ui_detail::WindowHandle stranger;
     if (!row.theButtonItself) {
         stranger.reset(CreateWindowExW(0, L"BUTTON", L"", row.childOfTheForm ? WS_CHILD : WS_POPUP, 0, 0, 10, 10,
-                                       row.childOfTheForm ? form : nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+                                       row.childOfTheForm ? form : nullptr, nullptr, GetModuleHandleW(nullptr),
+                                       nullptr));
         ASSERT_NE(stranger.get(), nullptr);
         SetWindowLongPtrW(stranger.get(), GWLP_USERDATA, GetWindowLongPtrW(sender, GWLP_USERDATA));
         sender = stranger.get();
@@ -264,8 +275,8 @@ TEST_F(Win32WindowLayerTest, TheSmallIconIsLoadedAtTheSmallIconSize) {
 }
 
 TEST_F(Win32WindowLayerTest, ProcedureBoxHasAnEmptyCaptionOneButtonAndNoIcon) {
-    const auto boxes = WithBoxes([&] { app_->MessageBox("Proces przebiegł pomyślnie!", "", mbOk); },
-                                 {WindowOf(*form_)});
+    const auto boxes =
+        WithBoxes([&] { app_->MessageBox("Proces przebiegł pomyślnie!", "", mbOk); }, {WindowOf(*form_)});
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "");
     EXPECT_EQ(boxes[0].text, "Proces przebiegł pomyślnie!");
@@ -352,7 +363,8 @@ SessionEnd g_sessionEnd;
 
 void CALLBACK EndSessionFromTimer(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
-    g_sessionEnd.agreed = SendMessageW(g_sessionEnd.window, WM_QUERYENDSESSION, 0, static_cast<LPARAM>(ENDSESSION_LOGOFF));
+    g_sessionEnd.agreed =
+        SendMessageW(g_sessionEnd.window, WM_QUERYENDSESSION, 0, static_cast<LPARAM>(ENDSESSION_LOGOFF));
     SendMessageW(g_sessionEnd.window, WM_ENDSESSION, TRUE, static_cast<LPARAM>(ENDSESSION_LOGOFF));
     g_sessionEnd.doneWhenItReturned = *g_sessionEnd.done;
 }
@@ -438,12 +450,11 @@ TEST_P(Win32PasteTest, PasteTakesTheTextUpToItsFirstLineBreak) {
     EXPECT_EQ(form_->Edit->Text(), paste.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paste, Win32PasteTest,
-                         ::testing::Values(PasteCase{L"xy", 2, L"ab c", "xyab c"}, PasteCase{L"", 0, L"abc\ndef", "abc"},
-                                           PasteCase{L"", 0, L"abc\r\ndef\r\n", "abc"},
-                                           PasteCase{L"xy", 1, L"ab\ncd", "xaby"},
-                                           PasteCase{L"xy", 0, L"ab\r\ncd\nef", "abxy"},
-                                           PasteCase{L"xy", 2, L"\r\nab", "xy"}));
+INSTANTIATE_TEST_SUITE_P(
+    Paste, Win32PasteTest,
+    ::testing::Values(PasteCase{L"xy", 2, L"ab c", "xyab c"}, PasteCase{L"", 0, L"abc\ndef", "abc"},
+                      PasteCase{L"", 0, L"abc\r\ndef\r\n", "abc"}, PasteCase{L"xy", 1, L"ab\ncd", "xaby"},
+                      PasteCase{L"xy", 0, L"ab\r\ncd\nef", "abxy"}, PasteCase{L"xy", 2, L"\r\nab", "xy"}));
 
 // A box that no click handler shows: a timer's, with the termination request from another timer
 // while it is up.
@@ -478,14 +489,16 @@ TEST_F(Win32WindowLayerTest, RunEndsWhenTheMainFormIsClosed) {
 COLORREF ExpectedPixel(const TdxButton& button, TdxButtonFace face, int x, int y, int height) {
     const TdxButtonLook look = LookOf(button.Colors(), button.BorderWidth(), face);
     const auto resolve = [](TGradient g) {
-        return TGradient{static_cast<TColor>(ui_detail::ToColorRef(g.From)), static_cast<TColor>(ui_detail::ToColorRef(g.To))};
+        return TGradient{static_cast<TColor>(ui_detail::ToColorRef(g.From)),
+                         static_cast<TColor>(ui_detail::ToColorRef(g.To))};
     };
     const int top = 1;
     const int bottom = height - 2;
     const bool inside = look.ring && x > look.ringWidth && y > look.ringWidth && y < height - 1 - look.ringWidth;
     if (inside) {
         const TGradient g = resolve(look.inside);
-        return static_cast<COLORREF>(GradientRow(g.From, g.To, y - top - look.ringWidth, bottom - top - 2 * look.ringWidth));
+        return static_cast<COLORREF>(
+            GradientRow(g.From, g.To, y - top - look.ringWidth, bottom - top - 2 * look.ringWidth));
     }
     const TGradient g = resolve(look.body);
     return static_cast<COLORREF>(GradientRow(g.From, g.To, y - top, bottom - top));
@@ -588,8 +601,8 @@ protected:
 
 // The text height of the design font at `fontHeight`, measured apart from the window.
 int TextHeightOf(LONG fontHeight) {
-    HFONT font = CreateFontW(fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
-                             L"MS Sans Serif");
+    HFONT font =
+        CreateFontW(fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Sans Serif");
     HDC dc = GetDC(nullptr);
     HGDIOBJ previous = SelectObject(dc, font);
     TEXTMETRICW metrics{};
@@ -712,8 +725,9 @@ Layout LayoutOf(const TFMain& form) {
     RECT client{};
     GetClientRect(WindowOf(form), &client);
     layout.client = {client.right, client.bottom};
-    for (const TControl* control : {static_cast<const TControl*>(form.Label1), static_cast<const TControl*>(form.EPasswd),
-                                    static_cast<const TControl*>(form.dxButton1), static_cast<const TControl*>(form.BZamknij)}) {
+    for (const TControl* control :
+         {static_cast<const TControl*>(form.Label1), static_cast<const TControl*>(form.EPasswd),
+          static_cast<const TControl*>(form.dxButton1), static_cast<const TControl*>(form.BZamknij)}) {
         layout.controls.push_back(PlaceOf(*control));
     }
     LOGFONTW face{};
@@ -786,7 +800,8 @@ TEST_F(Win32MainWindowTest, AnotherDensityLaysTheWindowOutAsAtStartUpForIt) {
         SCOPED_TRACE("density " + std::to_string(density));
         ++step;
         SIZE asked{1, 1};
-        EXPECT_TRUE(SendMessageW(window, WM_GETDPISCALEDSIZE, static_cast<WPARAM>(density), reinterpret_cast<LPARAM>(&asked)));
+        EXPECT_TRUE(
+            SendMessageW(window, WM_GETDPISCALEDSIZE, static_cast<WPARAM>(density), reinterpret_cast<LPARAM>(&asked)));
         // Somewhere else than the centre, as a user who dragged the window would have it.
         const RECT suggested{40 * step, 30 * step, 40 * step + asked.cx, 30 * step + asked.cy};
         SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(density, density), reinterpret_cast<LPARAM>(&suggested));
@@ -804,7 +819,8 @@ TEST_F(Win32MainWindowTest, AnotherDensityLaysTheWindowOutAsAtStartUpForIt) {
         // the density (Wine tells the frame of a density so, and draws the system's all the same).
         RECT frameAt{0, 0, 0, 0};
         AdjustWindowRectExForDpi(&frameAt, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-                                 static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), static_cast<UINT>(density));
+                                 static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)),
+                                 static_cast<UINT>(density));
         EXPECT_EQ(asked.cx - (frameAt.right - frameAt.left), expected->client.cx);
         EXPECT_EQ(asked.cy - (frameAt.bottom - frameAt.top), expected->client.cy);
         EXPECT_EQ(now.client.cx, expected->client.cx);
@@ -820,7 +836,8 @@ TEST_F(Win32MainWindowTest, AnotherDensityLaysTheWindowOutAsAtStartUpForIt) {
         if (density == start) {
             EXPECT_EQ(now.client.cx, atStart.client.cx) << "back on the first density: the start-up layout";
             EXPECT_EQ(now.client.cy, atStart.client.cy);
-            for (std::size_t i = 0; i < now.controls.size(); ++i) EXPECT_TRUE(SameRect(now.controls[i], atStart.controls[i]));
+            for (std::size_t i = 0; i < now.controls.size(); ++i)
+                EXPECT_TRUE(SameRect(now.controls[i], atStart.controls[i]));
         }
     }
     // Still working: the password box takes the keys.

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "AnsiText.h"
 #include "ClientLibrary.h"
 #include "IBDatabase.h"
 #include "IBErrors.h"
 #include "IBServices.h"
-#include "AnsiText.h"
 #include "PlatformNames.h"
 #include "WindowsApi.h"
 
@@ -108,7 +108,7 @@ TEST(ClientAbsentTest, ALibraryOfTheOtherArchitectureIsNamedAfterError1) {
     const std::string other = program64 ? "32" : "64";
     struct Case {
         const char* place;
-        fs::path folder;  // where the library is put
+        fs::path folder;    // where the library is put
         std::string shown;  // the folder as the message names it
         bool onPath;
     };

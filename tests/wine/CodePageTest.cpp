@@ -19,7 +19,8 @@
 namespace {
 
 // "zażółć gęślą jaźń" and the upper-case Ł, Ś, Ź, Ż, in UTF-8 and in code page 1250.
-const std::string kPolishUtf8 = "za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144 \u0141\u015a\u0179\u017b";
+const std::string kPolishUtf8 =
+    "za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144 \u0141\u015a\u0179\u017b";
 const std::string kPolish1250 = "za\xbf\xf3\xb3\xe6 g\xea\x9cl\xb9 ja\x9f\xf1 \xa3\x8c\x8f\xaf";
 // Characters that code page 1250 has no place for: Cyrillic, the Spanish ñ, CJK, an emoji.
 const std::vector<std::string> kOutside1250 = {"\u0416", "\u00f1", "\u4e2d", "\U0001F600"};
@@ -62,8 +63,8 @@ TEST_F(CodePageComponentsTest, ThePasswordUserAndDatabaseNameReachTheLibraryIn12
     EXPECT_EQ(attaches[0].text, name);
     EXPECT_EQ(attaches[0].textLength, static_cast<long>(name.size())) << "the length in bytes of code page 1250";
     const std::string user = "\xa3UKASZ";
-    EXPECT_EQ(attaches[0].bytes, std::string("\x01\x1c") + char(user.size()) + user + "\x1d" +
-                                     char(kPolish1250.size()) + kPolish1250);
+    EXPECT_EQ(attaches[0].bytes,
+              std::string("\x01\x1c") + char(user.size()) + user + "\x1d" + char(kPolish1250.size()) + kPolish1250);
 }
 
 TEST_F(CodePageComponentsTest, ARefusedCharacterIsClientError210BeforeTheLibrary) {
@@ -107,8 +108,8 @@ TEST_F(CodePageComponentsTest, TheServicesBlockAndStartRequestCarry1250) {
     const auto starts = fake_.CallsOf("isc_service_start");
     ASSERT_EQ(starts.size(), 1u);
     const std::string file = "C:\\Bazy\\\xaf\xf3\xb3w.fdb";
-    EXPECT_EQ(starts[0].bytes, std::string("\x08\x6a") + char(file.size()) + '\0' + file +
-                                   std::string("\x07\0\0\0\0", 5));
+    EXPECT_EQ(starts[0].bytes,
+              std::string("\x08\x6a") + char(file.size()) + '\0' + file + std::string("\x07\0\0\0\0", 5));
 
     service.SetDatabaseName("\u0416");
     ExpectClientError(ibceCharacterNotInCodePage, [&] { service.RequestOnline(); });
@@ -126,7 +127,11 @@ TEST_F(CodePageComponentsTest, TextsFromTheLibraryBecomeUtf8) {
     EXPECT_EQ(info.ReadFileName(), "C:\\Bazy\\\u017b\u00f3\u0142w.fdb");
     EXPECT_EQ(info.ReadSiteName(), "SERWER-\u0141\u00d3\u017b");
 
-    fake_.Fail("isc_detach_database", {"b\xb3\xb9" "d zamkni\xea" "cia", "po\xb3\xb9" "czenie zerwane."});
+    fake_.Fail("isc_detach_database", {"b\xb3\xb9"
+                                       "d zamkni\xea"
+                                       "cia",
+                                       "po\xb3\xb9"
+                                       "czenie zerwane."});
     try {
         baza.Close();
         ADD_FAILURE() << "the detach passed";
@@ -139,9 +144,9 @@ TEST(CodePageRegistryTest, TheSettingsValueArrivesAsUtf8WhateverTheCodePage) {
     const std::wstring key = L"SOFTWARE\\UsuwanieTests\\CodePage" + std::to_wstring(::GetCurrentProcessId());
     const std::wstring value = L"C:\\Bazy\\\u017b\u00f3\u0142w \u0416.fdb";
     HKEY handle = nullptr;
-    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
-                                nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        ::RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr),
+        ERROR_SUCCESS);
     ::RegSetValueExW(handle, L"Sciezka", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                      static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     ::RegCloseKey(handle);

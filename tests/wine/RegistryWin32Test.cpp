@@ -26,11 +26,11 @@ protected:
     // Stores `size` bytes of `data` as the value `name`, of type `type`.
     static void Store(const std::wstring& name, DWORD type, const void* data, std::size_t size) {
         HKEY key = nullptr;
-        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, kWideKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                    &key, nullptr),
+        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, kWideKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                    nullptr),
                   ERROR_SUCCESS);
-        const LONG stored = ::RegSetValueExW(key, name.c_str(), 0, type, static_cast<const BYTE*>(data),
-                                             static_cast<DWORD>(size));
+        const LONG stored =
+            ::RegSetValueExW(key, name.c_str(), 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size));
         ::RegCloseKey(key);
         ASSERT_EQ(stored, ERROR_SUCCESS);
     }
@@ -60,8 +60,8 @@ TEST_F(RegistryWin32Test, OpeningWithCreationMakesTheMissingKeyEmptyAndWithoutIt
     HKEY key = nullptr;
     ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, kWideKey.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
     DWORD values = 99, subkeys = 99;
-    ASSERT_EQ(::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
-                                 nullptr, nullptr, nullptr),
+    ASSERT_EQ(::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
+                                 nullptr, nullptr),
               ERROR_SUCCESS);
     ::RegCloseKey(key);
     EXPECT_EQ(values, 0u);

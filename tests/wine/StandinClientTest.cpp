@@ -136,7 +136,9 @@ TEST_F(StandinTest, TheProceduresCallsReachTheLibraryWithTheLocalServiceManager)
 
     const std::string credentials = std::string("\x1c\x06SYSDBA") + "\x1d\x05tajne";
     const std::string name = std::string("\x6a\x13\x00", 3) + "C:\\Bazy\\standin.fdb";
-    const std::string attach = "isc_attach_database name=localhost:C:\\x5cBazy\\x5c" "firma.fdb dpb=";
+    const std::string attach =
+        "isc_attach_database name=localhost:C:\\x5cBazy\\x5c"
+        "firma.fdb dpb=";
     const std::vector<std::string> expected = {
         attach + Hex("\x01" + credentials),
         "isc_database_info items=3e",  // the dialect

@@ -120,9 +120,7 @@ TApplication::TApplication() : TComponent(nullptr), impl_(new Impl()) {
     Start(impl_->argc, impl_->argv);
 }
 
-TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(new Impl()) {
-    Start(argc, argv);
-}
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(new Impl()) { Start(argc, argv); }
 
 // Uses the Qt application that already runs (a Qt test's, say), else makes one.
 void TApplication::Start(int& argc, char** argv) {

@@ -76,7 +76,8 @@ bool FormWidget::nativeEvent(const QByteArray& eventType, void* message, qintptr
     // of its own; Qt's guess of the frame before that report can be anything.
     if (impl.recenterWhenFramed && ui_detail::IsFrameExtentsReport(*this, eventType, message)) {
         impl.recenterWhenFramed = false;
-        QMetaObject::invokeMethod(this, [this] { form_.Internal().CenterOnScreen(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { form_.Internal().CenterOnScreen(); }, Qt::QueuedConnection);
     }
     return QWidget::nativeEvent(eventType, message, result);
 }
@@ -88,7 +89,8 @@ TForm::Impl::~Impl() = default;
 void TForm::ImplDeleter::operator()(Impl* impl) const noexcept { delete impl; }
 
 int TForm::Impl::Scale(int length) const {
-    return TForm::ScaledLength(length, screenPixelsPerInch, form.PixelsPerInch(), measuredTextHeight, form.TextHeight());
+    return TForm::ScaledLength(length, screenPixelsPerInch, form.PixelsPerInch(), measuredTextHeight,
+                               form.TextHeight());
 }
 
 void TForm::Impl::CenterOnScreen() {
@@ -103,9 +105,9 @@ void TForm::Impl::CenterOnScreen() {
                                                  widget->frameGeometry().right() - widget->geometry().right(),
                                                  widget->frameGeometry().bottom() - widget->geometry().bottom());
     const QSize inner = widget->size();
-    const TPoint at = TForm::ScreenCenter({area.width(), area.height()},
-                                          {inner.width() + extents.left() + extents.right(),
-                                           inner.height() + extents.top() + extents.bottom()});
+    const TPoint at = TForm::ScreenCenter(
+        {area.width(), area.height()},
+        {inner.width() + extents.left() + extents.right(), inner.height() + extents.top() + extents.bottom()});
     // Placed by its inner area: Qt asks X11 for that place with static gravity, which the window
     // manager keeps whatever its frame.
     widget->setGeometry(QRect(QPoint(area.left() + at.X + extents.left(), area.top() + at.Y + extents.top()), inner));
@@ -157,7 +159,8 @@ void TForm::ApplyLayout() {
     QWidget& window = *impl_->widget;
     impl_->screenPixelsPerInch = RoundedDensity(window.screen() ? window.screen() : QGuiApplication::primaryScreen());
 
-    const int characterHeight = std::max(1, std::abs(ScaledFontHeight(font_.Height, impl_->screenPixelsPerInch, pixelsPerInch_)));
+    const int characterHeight =
+        std::max(1, std::abs(ScaledFontHeight(font_.Height, impl_->screenPixelsPerInch, pixelsPerInch_)));
     const QFont font = ui_detail::FormFont(font_, characterHeight, ui_detail::DesignFontOf(Application()));
     window.setFont(font);
     impl_->measuredTextHeight = QFontMetrics(font).height();

@@ -18,7 +18,9 @@
 namespace ui_detail {
 
 // Texts are UTF-8 inside the program; Qt's are UTF-16.
-inline QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+inline QString ToQString(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 inline std::string FromQString(const QString& text) { return text.toUtf8().toStdString(); }
 
 // An RGB value as it is; a system colour from the application's palette.
@@ -42,7 +44,6 @@ struct TControl::Impl {
 
     std::unique_ptr<QWidget> widget;
 };
-
 
 struct TForm::Impl {
     explicit Impl(TForm& form);

@@ -1,9 +1,9 @@
 #include "X11WindowNames.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "Utf8.h"
-#include "cxTextEdit.h"
 #include "WindowLayer.h"
+#include "cxTextEdit.h"
 
 namespace {
 

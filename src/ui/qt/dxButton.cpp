@@ -23,7 +23,8 @@ void FillGradientRows(QPainter& painter, int top, int bottom, TGradient gradient
     for (int row = top; row <= bottom; ++row) {
         const TColumns span = columns(row);
         if (span.right >= span.left) {
-            painter.fillRect(span.left, row, span.right - span.left + 1, 1, ToQColor(GradientRow(from, to, row - top, bottom - top)));
+            painter.fillRect(span.left, row, span.right - span.left + 1, 1,
+                             ToQColor(GradientRow(from, to, row - top, bottom - top)));
         }
     }
 }

@@ -73,8 +73,10 @@ struct TApplication::Impl : ui_detail::BaseWindow<TApplication::Impl> {
         switch (message) {
             case WM_CLOSE:
                 // The task-bar entry's close: the main form's close operation.
-                if (TForm* main = application.MainForm()) main->Close();
-                else application.Terminate();
+                if (TForm* main = application.MainForm())
+                    main->Close();
+                else
+                    application.Terminate();
                 return 0;
             case WM_SIZE:
                 // Minimising the task-bar entry takes the main form with it, restoring brings it
@@ -162,9 +164,7 @@ TApplication::TApplication() : TComponent(nullptr), impl_(new Impl(*this)) {
     Start(argc, nullptr);
 }
 
-TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(new Impl(*this)) {
-    Start(argc, argv);
-}
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), impl_(new Impl(*this)) { Start(argc, argv); }
 
 // The arguments are not read: no command line changes anything.
 void TApplication::Start(int&, char**) {

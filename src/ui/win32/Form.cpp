@@ -56,9 +56,7 @@ std::vector<TControl*> TabStopsOf(const TForm& form) { return ui_rules::TabStops
 
 }  // namespace
 
-TForm::Impl::Impl(TForm& owner) : form(owner) {
-    ui_detail::RegisterWindowClass(kFormClass, &Impl::WindowProc);
-}
+TForm::Impl::Impl(TForm& owner) : form(owner) { ui_detail::RegisterWindowClass(kFormClass, &Impl::WindowProc); }
 
 TForm::Impl::~Impl() {
     if (window) Detach(window.get());
@@ -187,7 +185,8 @@ TForm::TForm(TComponent* owner) : TComponent(owner), impl_(new Impl(*this)) {
     TApplication* application = Application();
     HWND window = CreateWindowExW(ExtendedStyleOf(borderStyle_, borderIcons_), kFormClass, L"",
                                   StyleOf(borderStyle_, borderIcons_), CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
-                                  application ? ui_detail::ApplicationWindow(*application->impl_) : nullptr, nullptr, GetModuleHandleW(nullptr), impl_.get());
+                                  application ? ui_detail::ApplicationWindow(*application->impl_) : nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), impl_.get());
     if (!window) throw Exception("Cannot create the window");
     impl_->window.reset(window);
     impl_->pixelsPerInch = ui_detail::WindowPixelsPerInch(window);
@@ -209,10 +208,12 @@ void TForm::SetBorderIcons(TBorderIcons icons) {
 
 void TForm::ApplyWindowFlags() {
     HWND window = impl_->window.get();
-    SetWindowLongPtrW(window, GWL_STYLE,
-                      static_cast<LONG_PTR>(StyleOf(borderStyle_, borderIcons_) | (IsWindowVisible(window) ? WS_VISIBLE : 0)));
+    SetWindowLongPtrW(
+        window, GWL_STYLE,
+        static_cast<LONG_PTR>(StyleOf(borderStyle_, borderIcons_) | (IsWindowVisible(window) ? WS_VISIBLE : 0)));
     SetWindowLongPtrW(window, GWL_EXSTYLE, static_cast<LONG_PTR>(ExtendedStyleOf(borderStyle_, borderIcons_)));
-    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 void TForm::ApplyLayout() { impl_->Layout(impl_->pixelsPerInch, nullptr); }

@@ -5,7 +5,8 @@ namespace {
 
 struct LabelImpl : TControl::Impl {
     void Create(TControl&, HWND parent, int id) override {
-        window.reset(ui_detail::CreateChildWindow(0, L"STATIC", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, parent, id));
+        window.reset(
+            ui_detail::CreateChildWindow(0, L"STATIC", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, parent, id));
     }
 
     // Sized to its caption in the form's font.

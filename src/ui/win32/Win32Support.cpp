@@ -75,10 +75,10 @@ SIZE OuterSize(HWND window, SIZE client, int pixelsPerInch) {
     RECT outer{0, 0, client.cx, client.cy};
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
     const auto extended = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
-    const BOOL adjusted = FrameFollowsWindowDensity(window)
-                              ? PerMonitor().adjustWindowRectExForDpi(&outer, style, FALSE, extended,
-                                                                      static_cast<UINT>(pixelsPerInch))
-                              : AdjustWindowRectEx(&outer, style, FALSE, extended);
+    const BOOL adjusted =
+        FrameFollowsWindowDensity(window)
+            ? PerMonitor().adjustWindowRectExForDpi(&outer, style, FALSE, extended, static_cast<UINT>(pixelsPerInch))
+            : AdjustWindowRectEx(&outer, style, FALSE, extended);
     if (!adjusted) throw Exception("Cannot size the window's frame");
     return {outer.right - outer.left, outer.bottom - outer.top};
 }
@@ -107,7 +107,8 @@ HICON ProgramIcon(int widthMetric, int heightMetric) noexcept {
     const int width = GetSystemMetrics(widthMetric);
     const int height = GetSystemMetrics(heightMetric);
     HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, width, height, LR_SHARED);
-    if (!icon) icon = LoadImageW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION), IMAGE_ICON, width, height, LR_SHARED);
+    if (!icon)
+        icon = LoadImageW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION), IMAGE_ICON, width, height, LR_SHARED);
     return static_cast<HICON>(icon);
 }
 

@@ -1,5 +1,5 @@
-#include "WindowLayer.h"
 #include "cxTextEdit.h"
+#include "WindowLayer.h"
 
 namespace {
 
@@ -8,8 +8,8 @@ constexpr wchar_t kDefaultMask = L'\x25CF';
 
 struct EditImpl : TControl::Impl {
     void Create(TControl&, HWND parent, int id) override {
-        window.reset(ui_detail::CreateChildWindow(WS_EX_CLIENTEDGE, L"EDIT",
-                                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, parent, id));
+        window.reset(ui_detail::CreateChildWindow(
+            WS_EX_CLIENTEDGE, L"EDIT", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, parent, id));
     }
 
     // One line of text high, whatever the design height.

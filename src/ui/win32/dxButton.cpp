@@ -1,7 +1,7 @@
+#include "dxButton.h"
 #include "ButtonFace.h"
 #include "Forms.h"
 #include "WindowLayer.h"
-#include "dxButton.h"
 
 #include <commctrl.h>
 
@@ -11,8 +11,8 @@ namespace {
 // capture and Space; the subclass below adds the pointer-over state and Enter.
 struct ButtonImpl : TControl::Impl {
     void Create(TControl&, HWND parent, int id) override {
-        window.reset(ui_detail::CreateChildWindow(0, L"BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW,
-                                                  parent, id));
+        window.reset(
+            ui_detail::CreateChildWindow(0, L"BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, parent, id));
         if (window && !SetWindowSubclass(window.get(), &ButtonImpl::Subclass, 0, reinterpret_cast<DWORD_PTR>(this))) {
             // Without it the button would take neither Enter nor the pointer-over face.
             window.reset();
@@ -31,7 +31,8 @@ struct ButtonImpl : TControl::Impl {
             case WM_GETDLGCODE: {
                 // Enter reaches the focused button instead of the dialog manager's IDOK.
                 const auto* key = reinterpret_cast<const MSG*>(lParam);
-                if (key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN) return DLGC_BUTTON | DLGC_WANTMESSAGE;
+                if (key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN)
+                    return DLGC_BUTTON | DLGC_WANTMESSAGE;
                 return DefSubclassProc(hwnd, message, wParam, lParam);
             }
             case WM_KEYDOWN:
@@ -106,7 +107,8 @@ void ui_detail::PaintButton(const TdxButton& button, const DRAWITEMSTRUCT& item)
     FillSolid(dc, area, ToColorRef(button.BackColor()));
     if (w < kdxButtonMinimumSide || h < kdxButtonMinimumSide) return;
 
-    const TdxButtonState state{impl.pointerOver, (item.itemState & ODS_SELECTED) != 0, (item.itemState & ODS_FOCUS) != 0};
+    const TdxButtonState state{impl.pointerOver, (item.itemState & ODS_SELECTED) != 0,
+                               (item.itemState & ODS_FOCUS) != 0};
     const TdxButtonLook look = LookOf(button.Colors(), button.BorderWidth(), FaceOf(state));
     const int bodyTop = 1;
     const int bodyBottom = h - 2;
@@ -118,7 +120,7 @@ void ui_detail::PaintButton(const TdxButton& button, const DRAWITEMSTRUCT& item)
     }
 
     const COLORREF outline = ToColorRef(kdxButtonOutline);
-    const RECT edges[] = {{2, 0, w - 2, 1}, {2, h - 1, w - 2, h}, {0, 2, 1, h - 2}, {w - 1, 2, w, h - 2},
+    const RECT edges[] = {{2, 0, w - 2, 1}, {2, h - 1, w - 2, h}, {0, 2, 1, h - 2},     {w - 1, 2, w, h - 2},
                           {1, 1, 2, 2},     {w - 2, 1, w - 1, 2}, {1, h - 2, 2, h - 1}, {w - 2, h - 2, w - 1, h - 1}};
     for (const RECT& edge : edges) FillSolid(dc, edge, outline);
 
@@ -129,7 +131,8 @@ void ui_detail::PaintButton(const TdxButton& button, const DRAWITEMSTRUCT& item)
     RECT caption = area;
     OffsetRect(&caption, look.captionShift, look.captionShift);
     const std::wstring text = Widen(button.Caption());
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &caption, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &caption,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if (previous) SelectObject(dc, previous);
 }
 

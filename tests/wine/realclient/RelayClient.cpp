@@ -10,6 +10,8 @@
 // why on standard error.
 #include <winsock2.h>
 #include <ws2tcpip.h>
+
+// After the sockets' headers, as winsock2.h asks.
 #include <windows.h>
 
 #include <ibase.h>
@@ -39,15 +41,19 @@ namespace {
 template <typename Handle>
 std::int64_t HandleValue(const Handle* handle) {
     if (!handle) return 0;
-    if constexpr (std::is_pointer_v<Handle>) return static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(*handle));
-    else return static_cast<std::int64_t>(*handle);
+    if constexpr (std::is_pointer_v<Handle>)
+        return static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(*handle));
+    else
+        return static_cast<std::int64_t>(*handle);
 }
 
 template <typename Handle>
 void SetHandle(Handle* handle, std::int64_t value) {
     if (!handle) return;
-    if constexpr (std::is_pointer_v<Handle>) *handle = reinterpret_cast<Handle>(static_cast<std::uintptr_t>(value));
-    else *handle = static_cast<Handle>(value);
+    if constexpr (std::is_pointer_v<Handle>)
+        *handle = reinterpret_cast<Handle>(static_cast<std::uintptr_t>(value));
+    else
+        *handle = static_cast<Handle>(value);
 }
 
 class Connection {
@@ -57,7 +63,8 @@ public:
         Send(relay::Frame(request.Data()));
         std::string length = Receive(4);
         std::uint32_t n = 0;
-        for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(length[static_cast<std::size_t>(i)])) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            n |= static_cast<std::uint32_t>(static_cast<unsigned char>(length[static_cast<std::size_t>(i)])) << (8 * i);
         return relay::Reader(Receive(n));
     }
 
@@ -171,7 +178,8 @@ RELAY_EXPORT ISC_STATUS ISC_EXPORT isc_database_info(ISC_STATUS* status, isc_db_
     return result;
 }
 
-RELAY_EXPORT ISC_STATUS ISC_EXPORT isc_start_multiple(ISC_STATUS* status, isc_tr_handle* tr, short count, void* vector) {
+RELAY_EXPORT ISC_STATUS ISC_EXPORT isc_start_multiple(ISC_STATUS* status, isc_tr_handle* tr, short count,
+                                                      void* vector) {
     struct Teb {
         isc_db_handle* database;
         ISC_LONG tpbLength;

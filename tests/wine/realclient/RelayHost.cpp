@@ -37,12 +37,27 @@
 namespace {
 
 struct Library {
-#define RELAY_ENTRY_POINTS(X)                                                                  \
-    X(isc_attach_database) X(isc_detach_database) X(isc_database_info) X(isc_start_multiple)  \
-    X(isc_commit_transaction) X(isc_rollback_transaction) X(isc_commit_retaining)             \
-    X(isc_rollback_retaining) X(isc_dsql_allocate_statement) X(isc_dsql_prepare)              \
-    X(isc_dsql_execute) X(isc_dsql_free_statement) X(isc_service_attach) X(isc_service_start) \
-    X(isc_service_detach) X(fb_interpret) X(isc_sqlcode)
+// One entry point per line; clang-format would fold the list differently at every run.
+// clang-format off
+#define RELAY_ENTRY_POINTS(X) \
+    X(isc_attach_database) \
+    X(isc_detach_database) \
+    X(isc_database_info) \
+    X(isc_start_multiple) \
+    X(isc_commit_transaction) \
+    X(isc_rollback_transaction) \
+    X(isc_commit_retaining) \
+    X(isc_rollback_retaining) \
+    X(isc_dsql_allocate_statement) \
+    X(isc_dsql_prepare) \
+    X(isc_dsql_execute) \
+    X(isc_dsql_free_statement) \
+    X(isc_service_attach) \
+    X(isc_service_start) \
+    X(isc_service_detach) \
+    X(fb_interpret) \
+    X(isc_sqlcode)
+// clang-format on
 #define RELAY_DECLARE(name) decltype(&::name) name = nullptr;
     RELAY_ENTRY_POINTS(RELAY_DECLARE)
 #undef RELAY_DECLARE
@@ -97,7 +112,8 @@ std::string Serve(relay::Reader& in) {
             FB_API_HANDLE db = Handle(in.Int());
             const auto dpbLength = static_cast<short>(in.Int());
             const std::string dpb = in.Bytes();
-            const ISC_STATUS r = g_api.isc_attach_database(status, nameLength, name.c_str(), &db, dpbLength, dpb.data());
+            const ISC_STATUS r =
+                g_api.isc_attach_database(status, nameLength, name.c_str(), &db, dpbLength, dpb.data());
             PutStatus(out, r, status, "isc_attach_database", "name=" + Escaped(name));
             out.Int(db);
             break;
@@ -112,12 +128,30 @@ std::string Serve(relay::Reader& in) {
             ISC_STATUS r = 0;
             const char* function = "";
             switch (op) {
-                case relay::kDetachDatabase: r = g_api.isc_detach_database(status, &handle); function = "isc_detach_database"; break;
-                case relay::kCommitTransaction: r = g_api.isc_commit_transaction(status, &handle); function = "isc_commit_transaction"; break;
-                case relay::kRollbackTransaction: r = g_api.isc_rollback_transaction(status, &handle); function = "isc_rollback_transaction"; break;
-                case relay::kCommitRetaining: r = g_api.isc_commit_retaining(status, &handle); function = "isc_commit_retaining"; break;
-                case relay::kRollbackRetaining: r = g_api.isc_rollback_retaining(status, &handle); function = "isc_rollback_retaining"; break;
-                default: r = g_api.isc_service_detach(status, &handle); function = "isc_service_detach"; break;
+                case relay::kDetachDatabase:
+                    r = g_api.isc_detach_database(status, &handle);
+                    function = "isc_detach_database";
+                    break;
+                case relay::kCommitTransaction:
+                    r = g_api.isc_commit_transaction(status, &handle);
+                    function = "isc_commit_transaction";
+                    break;
+                case relay::kRollbackTransaction:
+                    r = g_api.isc_rollback_transaction(status, &handle);
+                    function = "isc_rollback_transaction";
+                    break;
+                case relay::kCommitRetaining:
+                    r = g_api.isc_commit_retaining(status, &handle);
+                    function = "isc_commit_retaining";
+                    break;
+                case relay::kRollbackRetaining:
+                    r = g_api.isc_rollback_retaining(status, &handle);
+                    function = "isc_rollback_retaining";
+                    break;
+                default:
+                    r = g_api.isc_service_detach(status, &handle);
+                    function = "isc_service_detach";
+                    break;
             }
             PutStatus(out, r, status, function);
             out.Int(handle);
@@ -200,7 +234,8 @@ std::string Serve(relay::Reader& in) {
             FB_API_HANDLE svc = Handle(in.Int());
             const auto spbLength = static_cast<unsigned short>(in.Int());
             const std::string spb = in.Bytes();
-            const ISC_STATUS r = g_api.isc_service_attach(status, nameLength, name.c_str(), &svc, spbLength, spb.data());
+            const ISC_STATUS r =
+                g_api.isc_service_attach(status, nameLength, name.c_str(), &svc, spbLength, spb.data());
             PutStatus(out, r, status, "isc_service_attach", "name=" + Escaped(name));
             out.Int(svc);
             break;
@@ -237,8 +272,7 @@ std::string Serve(relay::Reader& in) {
             out.Int(cursor - vector);
             break;
         }
-        default:
-            throw std::runtime_error("unknown operation " + std::to_string(op));
+        default: throw std::runtime_error("unknown operation " + std::to_string(op));
     }
     return out.Data();
 }
@@ -267,7 +301,8 @@ void Connection(int fd) {
     for (;;) {
         unsigned char length[4];
         if (!ReadAll(fd, reinterpret_cast<char*>(length), 4)) break;
-        const std::uint32_t n = length[0] | length[1] << 8 | length[2] << 16 | static_cast<std::uint32_t>(length[3]) << 24;
+        const std::uint32_t n =
+            length[0] | length[1] << 8 | length[2] << 16 | static_cast<std::uint32_t>(length[3]) << 24;
         std::string message(n, '\0');
         if (!ReadAll(fd, message.data(), n)) break;
         try {
@@ -307,11 +342,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fbrelay: %s\n", ::dlerror());
         return 1;
     }
-#define RELAY_RESOLVE(name)                                                                    \
-    g_api.name = reinterpret_cast<decltype(&::name)>(::dlsym(library, #name));                 \
-    if (!g_api.name) {                                                                         \
-        std::fprintf(stderr, "fbrelay: libfbclient.so.2 has no %s\n", #name);                  \
-        return 1;                                                                              \
+#define RELAY_RESOLVE(name)                                                    \
+    g_api.name = reinterpret_cast<decltype(&::name)>(::dlsym(library, #name)); \
+    if (!g_api.name) {                                                         \
+        std::fprintf(stderr, "fbrelay: libfbclient.so.2 has no %s\n", #name);  \
+        return 1;                                                              \
     }
     RELAY_ENTRY_POINTS(RELAY_RESOLVE)
 #undef RELAY_RESOLVE
@@ -327,9 +362,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string portFile = argv[1];
-    {
-        std::ofstream(portFile + ".tmp") << ntohs(address.sin_port) << '\n';
-    }
+    { std::ofstream(portFile + ".tmp") << ntohs(address.sin_port) << '\n'; }
     std::rename((portFile + ".tmp").c_str(), portFile.c_str());
     for (;;) {
         const int fd = ::accept(listener, nullptr, nullptr);

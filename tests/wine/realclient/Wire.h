@@ -34,8 +34,7 @@ enum Op : std::uint8_t {
 };
 
 // The kinds of status items whose value is a text (isc_arg_cstring carries its length too).
-constexpr std::int64_t kArgEnd = 0, kArgString = 2, kArgCString = 3, kArgInterpreted = 5,
-                       kArgSqlState = 19;
+constexpr std::int64_t kArgEnd = 0, kArgString = 2, kArgCString = 3, kArgInterpreted = 5, kArgSqlState = 19;
 inline bool IsText(std::int64_t kind) {
     return kind == kArgString || kind == kArgCString || kind == kArgInterpreted || kind == kArgSqlState;
 }
@@ -43,7 +42,8 @@ inline bool IsText(std::int64_t kind) {
 class Writer {
 public:
     void Int(std::int64_t value) {
-        for (int i = 0; i < 8; ++i) bytes_.push_back(static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 8; ++i)
+            bytes_.push_back(static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF));
     }
     void Bytes(const char* data, std::size_t length) {
         const auto n = static_cast<std::uint32_t>(length);
@@ -63,14 +63,16 @@ public:
     std::int64_t Int() {
         Need(8);
         std::uint64_t value = 0;
-        for (std::size_t i = 0; i < 8; ++i) value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[at_ + i])) << (8 * i);
+        for (std::size_t i = 0; i < 8; ++i)
+            value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[at_ + i])) << (8 * i);
         at_ += 8;
         return static_cast<std::int64_t>(value);
     }
     std::string Bytes() {
         Need(4);
         std::uint32_t n = 0;
-        for (std::size_t i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes_[at_ + i])) << (8 * i);
+        for (std::size_t i = 0; i < 4; ++i)
+            n |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes_[at_ + i])) << (8 * i);
         at_ += 4;
         Need(n);
         std::string text = bytes_.substr(at_, n);
@@ -97,8 +99,10 @@ inline void WriteStatus(Writer& out, const std::vector<StatusItem>& items) {
     out.Int(static_cast<std::int64_t>(items.size()));
     for (const StatusItem& item : items) {
         out.Int(item.kind);
-        if (IsText(item.kind)) out.Bytes(item.text);
-        else out.Int(item.value);
+        if (IsText(item.kind))
+            out.Bytes(item.text);
+        else
+            out.Int(item.value);
     }
 }
 
@@ -106,8 +110,10 @@ inline std::vector<StatusItem> ReadStatus(Reader& in) {
     std::vector<StatusItem> items(static_cast<std::size_t>(in.Int()));
     for (StatusItem& item : items) {
         item.kind = in.Int();
-        if (IsText(item.kind)) item.text = in.Bytes();
-        else item.value = in.Int();
+        if (IsText(item.kind))
+            item.text = in.Bytes();
+        else
+            item.value = in.Int();
     }
     return items;
 }
@@ -130,8 +136,10 @@ std::vector<StatusItem> StatusItems(const Status* vector, std::size_t slots) {
             i += 3;
         } else {
             if (i + 2 > slots) break;
-            if (IsText(item.kind)) item.text = reinterpret_cast<const char*>(vector[i + 1]);
-            else item.value = static_cast<std::int64_t>(vector[i + 1]);
+            if (IsText(item.kind))
+                item.text = reinterpret_cast<const char*>(vector[i + 1]);
+            else
+                item.value = static_cast<std::int64_t>(vector[i + 1]);
             i += 2;
         }
         items.push_back(std::move(item));
