@@ -50,18 +50,7 @@ if window=$(wait_named "$caption"); then
         if box=$(wait_named ""); then
             xdotool windowactivate --sync "$box" key Return >/dev/null 2>&1
             for _ in $(seq 50); do [ "$(grep -c '^isc_service_start' "$log")" -eq 2 ] && break; sleep 0.1; done
-            xdotool mousemove --window "$window" 221 12
-            after=''
-            for _ in $(seq 50); do
-                after=$("$probe")
-                [ "$after" = "$idle" ] && break
-                sleep 0.1
-            done
-            if [ "$after" = "$idle" ]; then
-                pass "the pointer is as before START once the run has ended"
-            else
-                fail "the pointer stays changed after the run ($after, before START $idle)"
-            fi
+            expect_pointer_restored "$probe" "$window" 221 12 "$idle"
         else
             fail "no box after the delete was let through"
         fi

@@ -75,18 +75,7 @@ if [ -s "$work/relay.log" ]; then
         xdotool windowactivate --sync "$box" key Return >/dev/null 2>&1
         for _ in $(seq 100); do shut_down "$db" || break; sleep 0.1; done
         if shut_down "$db"; then fail "the database stays shut down after the box"; else pass "the run ended"; fi
-        xdotool mousemove --window "$window" 220 12
-        after=''
-        for _ in $(seq 50); do
-            after=$("$probe")
-            [ "$after" = "$idle" ] && break
-            sleep 0.1
-        done
-        if [ "$after" = "$idle" ]; then
-            pass "the pointer is as before START once the run has ended"
-        else
-            fail "the pointer stays changed after the run ($after, before START $idle)"
-        fi
+        expect_pointer_restored "$probe" "$window" 220 12 "$idle"
     else
         fail "no box after the call was let through"
     fi
