@@ -8,19 +8,11 @@ Writes its port to PORT_FILE and a line "cut N" to LOG_FILE when it cuts connect
 import os
 import socket
 import sys
-import threading
 
-# The loopback addresses a server told to listen on "localhost" may listen on.
-UPSTREAMS = (("127.0.0.1", 3050), ("::1", 3050))
-
-
-def connect_upstream():
-    for address in UPSTREAMS:
-        try:
-            return socket.create_connection(address)
-        except OSError:
-            continue
-    raise OSError("no Firebird server answers on port 3050 of 127.0.0.1 or ::1")
+# The shared relay, imported without leaving compiled files in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import firebird_relay  # noqa: E402
 
 
 def close(*sockets):
@@ -32,49 +24,19 @@ def close(*sockets):
         s.close()
 
 
-def pump(source, target):
-    try:
-        while True:
-            data = source.recv(65536)
-            if not data:
-                break
-            target.sendall(data)
-    except OSError:
-        pass
-    finally:
-        for s in (source, target):
-            try:
-                s.shutdown(socket.SHUT_RDWR)
-            except OSError:
-                pass
-
-
-def serve(client, number, cut, log_file):
-    if number == cut:
-        client.recv(65536)
-        with open(log_file, "a") as log:
-            log.write("cut %d\n" % number)
-        close(client)
-        return
-    upstream = connect_upstream()
-    threading.Thread(target=pump, args=(client, upstream), daemon=True).start()
-    pump(upstream, client)
-
-
 def main():
     port_file, log_file, cut = sys.argv[1], sys.argv[2], int(sys.argv[3])
-    listener = socket.socket()
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(8)
-    with open(port_file + ".tmp", "w") as f:
-        f.write(str(listener.getsockname()[1]))
-    os.rename(port_file + ".tmp", port_file)
-    number = 0
-    while True:
-        client, _ = listener.accept()
-        number += 1
-        threading.Thread(target=serve, args=(client, number, cut, log_file), daemon=True).start()
+
+    def serve(client, number):
+        if number == cut:
+            client.recv(65536)
+            with open(log_file, "a") as log:
+                log.write("cut %d\n" % number)
+            close(client)
+            return
+        firebird_relay.forward(client)
+
+    firebird_relay.run(port_file, serve)
 
 
 if __name__ == "__main__":

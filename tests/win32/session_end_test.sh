@@ -14,42 +14,10 @@ caption='Usuwanie nieaktywnych użytkowników'
 . "$here/../x11/x11-session.sh"
 # shellcheck source=../wine/wine-env.sh
 . "$here/../wine/wine-env.sh"
-# The 64-bit or the 32-bit launcher and prefix, as the program is built.
-arch=$(wine_env_arch_of "$program") || { fail "not a Windows program: $program"; exit 1; }
-start_x11_session 1024x768x24
-wine_env_prepare "$state" "$arch" || skip "Wine cannot be set up"
-trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
-"$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1
-wine_env_set_dpi 96
-"$WINE" reg add 'HKCU\SOFTWARE\TXL\ZN' /v Sciezka /d 'standin:C:\Bazy\firma.fdb' /f >/dev/null 2>&1 \
-    || fail "Sciezka not set"
+# shellcheck source=real-exe-setup.sh
+. "$here/real-exe-setup.sh"
+real_exe_setup "$state" "$program" "$client"
 
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
-
-# Waits for a visible window of Wine's named exactly $1, larger than a pixel (the application
-# window has no size), and prints its id.
-wait_named() {
-    local id
-    for _ in $(seq 100); do
-        for id in $(xdotool search --onlyvisible --class usuwanie 2>/dev/null); do
-            [ "$(xdotool getwindowname "$id")" = "$1" ] || continue
-            [ "$(xwininfo -id "$id" | awk '/^  Width:/ {print $2}')" -gt 1 ] || continue
-            echo "$id"
-            return 0
-        done
-        sleep 0.1
-    done
-    return 1
-}
-
-app_dir=$work/app
-mkdir -p "$app_dir"
-cp "$program" "$app_dir/usuwanie.exe"
-cp "$client" "$app_dir/gds32.dll"
-log=$work/calls.log
-: >"$log"
-export USUWANIE_STANDIN_LOG
-USUWANIE_STANDIN_LOG=$(windows_path "$log")
 starts() { grep -c '^isc_service_start' "$log"; }
 
 # Ends the session as Wine's own tool does and waits for the program $1 to end; $2 says when.

@@ -19,41 +19,10 @@ command -v g++ >/dev/null || skip "g++ is not installed (scripts/lib.sh BUILD_PA
 probe=$work/x11_cursor_probe
 g++ -std=c++20 -o "$probe" "$probe_source" -lX11 -lXfixes 2>"$work/probe-build.log" \
     || skip "cannot build the cursor probe: $(head -c 300 "$work/probe-build.log")"
-# The 64-bit or the 32-bit launcher and prefix, as the program is built.
-arch=$(wine_env_arch_of "$program") || { fail "not a Windows program: $program"; exit 1; }
-start_x11_session 1024x768x24
-wine_env_prepare "$state" "$arch" || skip "Wine cannot be set up"
-trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
-"$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1
-wine_env_set_dpi 96
-"$WINE" reg add 'HKCU\SOFTWARE\TXL\ZN' /v Sciezka /d 'standin:C:\Bazy\firma.fdb' /f >/dev/null 2>&1 \
-    || fail "Sciezka not set"
-
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
-
-# Waits for a visible window of Wine's named exactly $1, larger than a pixel, and prints its id.
-wait_named() {
-    local id
-    for _ in $(seq 100); do
-        for id in $(xdotool search --onlyvisible --class usuwanie 2>/dev/null); do
-            [ "$(xdotool getwindowname "$id")" = "$1" ] || continue
-            [ "$(xwininfo -id "$id" | awk '/^  Width:/ {print $2}')" -gt 1 ] || continue
-            echo "$id"
-            return 0
-        done
-        sleep 0.1
-    done
-    return 1
-}
-
-app_dir=$work/app
-mkdir -p "$app_dir"
-cp "$program" "$app_dir/usuwanie.exe"
-cp "$client" "$app_dir/gds32.dll"
-log=$work/calls.log
-: >"$log"
-export USUWANIE_STANDIN_LOG USUWANIE_STANDIN_HOLD=isc_dsql_execute USUWANIE_STANDIN_GATE
-USUWANIE_STANDIN_LOG=$(windows_path "$log")
+# shellcheck source=real-exe-setup.sh
+. "$here/real-exe-setup.sh"
+real_exe_setup "$state" "$program" "$client"
+export USUWANIE_STANDIN_HOLD=isc_dsql_execute USUWANIE_STANDIN_GATE
 USUWANIE_STANDIN_GATE=$(windows_path "$work/gate")
 
 (cd "$app_dir" && exec "$WINE" usuwanie.exe) >"$work/run.log" 2>&1 &
@@ -81,18 +50,7 @@ if window=$(wait_named "$caption"); then
         if box=$(wait_named ""); then
             xdotool windowactivate --sync "$box" key Return >/dev/null 2>&1
             for _ in $(seq 50); do [ "$(grep -c '^isc_service_start' "$log")" -eq 2 ] && break; sleep 0.1; done
-            xdotool mousemove --window "$window" 221 12
-            after=''
-            for _ in $(seq 50); do
-                after=$("$probe")
-                [ "$after" = "$idle" ] && break
-                sleep 0.1
-            done
-            if [ "$after" = "$idle" ]; then
-                pass "the pointer is as before START once the run has ended"
-            else
-                fail "the pointer stays changed after the run ($after, before START $idle)"
-            fi
+            expect_pointer_restored "$probe" "$window" 221 12 "$idle"
         else
             fail "no box after the delete was let through"
         fi

@@ -10,38 +10,8 @@ caption='Usuwanie nieaktywnych użytkowników'
 
 # shellcheck source=x11-session.sh
 . "$(dirname "$0")/x11-session.sh"
-for tool in isql-fb fbstat fbsvcmgr; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/lib.sh BUILD_PACKAGES)"
-done
-
-# The SYSDBA password as the other server tests take it; never printed, never in an argument.
-root=$(cd "$(dirname "$0")/../.." && pwd)
-password=$("$root/scripts/sysdba-password") || skip "no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD or install /etc/firebird/3.0/SYSDBA.password"
-# shellcheck source=../../scripts/lib.sh
-. "$(dirname "$0")/../../scripts/lib.sh"
-server_answers || skip "no Firebird server answers on port $FIREBIRD_PORT of 127.0.0.1 or ::1"
-
-unset ISC_USER ISC_PASSWORD
-isql() { ISC_USER=SYSDBA ISC_PASSWORD=$password isql-fb -q -b -m "$@"; }
-attributes() { ISC_USER=SYSDBA ISC_PASSWORD=$password fbstat -h "$1" | sed -n 's/^[[:space:]]*Attributes[[:space:]]*//p'; }
-shut_down() { [[ $(attributes "$1") == *maintenance* || $(attributes "$1") == *shutdown* ]]; }
-bring_online() {
-    ISC_USER=SYSDBA ISC_PASSWORD=$password fbsvcmgr localhost:service_mgr action_properties dbname "$1" \
-        prp_db_online >/dev/null 2>&1
-}
-rows() { isql "localhost:$1" <<<"set heading off; select count(*) from WWW_USERS_LOGIN where $2;" | tr -d '[:space:]'; }
-
-databases=()
-drop_databases() {
-    local db pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    for db in "${databases[@]}"; do
-        bring_online "$db"
-        isql "localhost:$db" <<<'drop database;' >/dev/null 2>&1 || rm -f "$db"
-    done
-}
-trap 'drop_databases; cleanup' EXIT
+# shellcheck source=x11-server.sh
+. "$(dirname "$0")/x11-server.sh"
 
 # A database of this test's own with $1 stale logins and two fresh ones, in $db.
 make_database() {
@@ -82,8 +52,7 @@ start_run() {
     local config="$work/config-$runs"
     mkdir -p "$config/TXL"
     chmod 0700 "$config" "$config/TXL"
-    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"Sciezka"="localhost:%s"\r\n' \
-        "$1" >"$config/TXL/ZN.reg"
+    write_settings "$config" "localhost:$1"
     XDG_CONFIG_HOME=$config "$program" >"$work/program-$runs.log" 2>&1 &
     app=$!
     pids+=("$app")

@@ -10,40 +10,8 @@ caption='Usuwanie nieaktywnych użytkowników'
 
 . "$(dirname "$0")/x11-session.sh"
 . "$(dirname "$0")/../support/signals.sh"
-for tool in isql-fb fbstat fbsvcmgr python3; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/lib.sh BUILD_PACKAGES, TEST_PACKAGES)"
-done
-
-# The SYSDBA password as the other server tests take it; never printed, never in an argument.
-root=$(cd "$(dirname "$0")/../.." && pwd)
-password=$("$root/scripts/sysdba-password") || skip "no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD or install /etc/firebird/3.0/SYSDBA.password"
-# shellcheck source=../../scripts/lib.sh
-. "$(dirname "$0")/../../scripts/lib.sh"
-server_answers || skip "no Firebird server answers on port $FIREBIRD_PORT of 127.0.0.1 or ::1"
-
-# The tools get the credentials in their environment; the program under test never does.
-unset ISC_USER ISC_PASSWORD
-isql() { ISC_USER=SYSDBA ISC_PASSWORD=$password isql-fb -q -b -m "$@"; }
-attributes() { ISC_USER=SYSDBA ISC_PASSWORD=$password fbstat -h "localhost:$1" | sed -n 's/^[[:space:]]*Attributes[[:space:]]*//p'; }
-shut_down() { [[ $(attributes "$1") == *maintenance* || $(attributes "$1") == *shutdown* ]]; }
-bring_online() {
-    ISC_USER=SYSDBA ISC_PASSWORD=$password fbsvcmgr localhost:service_mgr action_properties dbname "$1" \
-        prp_db_online >/dev/null 2>&1
-}
-rows() { isql "localhost:$1" <<<"set heading off; select count(*) from WWW_USERS_LOGIN where $2;" | tr -d '[:space:]'; }
-
-databases=()
-drop_databases() {
-    local db pid
-    # A program left running by a failed check would hold its attachment.
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    for db in "${databases[@]}"; do
-        bring_online "$db"
-        isql "localhost:$db" <<<'drop database;' >/dev/null 2>&1 || rm -f "$db"
-    done
-}
-trap 'drop_databases; cleanup' EXIT
+# shellcheck source=x11-server.sh
+. "$(dirname "$0")/x11-server.sh" python3
 # The session takes its default display size.
 # shellcheck disable=SC2119
 start_x11_session
@@ -102,8 +70,7 @@ start_program() {
     local config="$work/config-$runs"
     mkdir -m 0700 "$config" "$config/TXL"
     if [ -n "${1:-}" ]; then
-        printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"Sciezka"="%s:%s"\r\n' \
-            "${2:-localhost}" "$1" >"$config/TXL/ZN.reg"
+        write_settings "$config" "${2:-localhost}:$1"
         chmod 0600 "$config/TXL/ZN.reg"
     fi
     XDG_CONFIG_HOME=$config "${launcher[@]}" "$program" >>"$work/program.log" 2>&1 &

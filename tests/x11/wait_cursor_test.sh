@@ -11,31 +11,11 @@ caption='Usuwanie nieaktywnych użytkowników'
 
 # shellcheck source=x11-session.sh
 . "$(dirname "$0")/x11-session.sh"
-for tool in isql-fb fbstat fbsvcmgr python3; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/lib.sh BUILD_PACKAGES, TEST_PACKAGES)"
-done
-
-root=$(cd "$(dirname "$0")/../.." && pwd)
-password=$("$root/scripts/sysdba-password") || skip "no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD or install /etc/firebird/3.0/SYSDBA.password"
-# shellcheck source=../../scripts/lib.sh
-. "$(dirname "$0")/../../scripts/lib.sh"
-server_answers || skip "no Firebird server answers on port $FIREBIRD_PORT of 127.0.0.1 or ::1"
-
-unset ISC_USER ISC_PASSWORD
-isql() { ISC_USER=SYSDBA ISC_PASSWORD=$password isql-fb -q -b -m "$@"; }
-attributes() { ISC_USER=SYSDBA ISC_PASSWORD=$password fbstat -h "$1" | sed -n 's/^[[:space:]]*Attributes[[:space:]]*//p'; }
-shut_down() { [[ $(attributes "$1") == *maintenance* || $(attributes "$1") == *shutdown* ]]; }
+# shellcheck source=x11-server.sh
+. "$(dirname "$0")/x11-server.sh" python3
 
 db="/var/lib/firebird/3.0/data/usuwanie_wait_cursor_$$.fdb"
-drop_database() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    ISC_USER=SYSDBA ISC_PASSWORD=$password fbsvcmgr localhost:service_mgr action_properties dbname "$db" \
-        prp_db_online >/dev/null 2>&1
-    isql "localhost:$db" <<<'drop database;' >/dev/null 2>&1 || rm -f "$db"
-}
-trap 'drop_database; cleanup' EXIT
+databases+=("$db")
 isql <<SQL >"$work/isql.log" 2>&1 || { cat "$work/isql.log" >&2; fail "could not make a test database"; finish_checks; }
 create database 'localhost:$db';
 $(cat "$root/tests/support/login-table.sql")
@@ -49,9 +29,7 @@ pids+=($!)
 for _ in $(seq 50); do [ -s "$work/relay.port" ] && break; sleep 0.1; done
 [ -s "$work/relay.port" ] || { fail "the relay did not start"; finish_checks; }
 
-mkdir -p "$work/config/TXL"
-printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"Sciezka"="127.0.0.1/%s:%s"\r\n' \
-    "$(cat "$work/relay.port")" "$db" >"$work/config/TXL/ZN.reg"
+write_settings "$work/config" "127.0.0.1/$(cat "$work/relay.port"):$db"
 XDG_CONFIG_HOME=$work/config "$program" >"$work/program.log" 2>&1 &
 app=$!
 pids+=("$app")
@@ -97,18 +75,7 @@ if [ -s "$work/relay.log" ]; then
         xdotool windowactivate --sync "$box" key Return >/dev/null 2>&1
         for _ in $(seq 100); do shut_down "$db" || break; sleep 0.1; done
         if shut_down "$db"; then fail "the database stays shut down after the box"; else pass "the run ended"; fi
-        xdotool mousemove --window "$window" 220 12
-        after=''
-        for _ in $(seq 50); do
-            after=$("$probe")
-            [ "$after" = "$idle" ] && break
-            sleep 0.1
-        done
-        if [ "$after" = "$idle" ]; then
-            pass "the pointer is as before START once the run has ended"
-        else
-            fail "the pointer stays changed after the run ($after, before START $idle)"
-        fi
+        expect_pointer_restored "$probe" "$window" 220 12 "$idle"
     else
         fail "no box after the call was let through"
     fi

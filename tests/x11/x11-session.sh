@@ -159,3 +159,20 @@ close_expect_exit_zero() {
     wmctrl -i -c "$1"
     expect_exit_zero "$2" "$3"
 }
+
+# Moves the pointer to $3,$4 of window $2 and checks, with the cursor probe $1, that the pointer
+# there comes back to $5, the one before START, once the run has ended.
+expect_pointer_restored() {
+    local after=''
+    xdotool mousemove --window "$2" "$3" "$4"
+    for _ in $(seq 50); do
+        after=$("$1")
+        [ "$after" = "$5" ] && break
+        sleep 0.1
+    done
+    if [ "$after" = "$5" ]; then
+        pass "the pointer is as before START once the run has ended"
+    else
+        fail "the pointer stays changed after the run ($after, before START $5)"
+    fi
+}

@@ -1,0 +1,49 @@
+# shellcheck shell=bash
+# For a test of the real program against the local Firebird server: the tools it needs (the
+# arguments name those beyond isql-fb, fbstat and fbsvcmgr), the SYSDBA password, the server's
+# answer, helpers that read and change the test's databases, and the drop of every database in
+# $databases when the script exits. Source it after x11-session.sh.
+
+for tool in isql-fb fbstat fbsvcmgr "$@"; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/lib.sh BUILD_PACKAGES, TEST_PACKAGES)"
+done
+
+# The SYSDBA password as the other server tests take it; never printed, never in an argument.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+password=$("$root/scripts/sysdba-password") || skip "no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD or install /etc/firebird/3.0/SYSDBA.password"
+# shellcheck source=../../scripts/lib.sh
+. "$root/scripts/lib.sh"
+server_answers || skip "no Firebird server answers on port $FIREBIRD_PORT of 127.0.0.1 or ::1"
+
+# The tools get the credentials in their environment; the program under test never does.
+unset ISC_USER ISC_PASSWORD
+isql() { ISC_USER=SYSDBA ISC_PASSWORD=$password isql-fb -q -b -m "$@"; }
+attributes() { ISC_USER=SYSDBA ISC_PASSWORD=$password fbstat -h "localhost:$1" | sed -n 's/^[[:space:]]*Attributes[[:space:]]*//p'; }
+shut_down() { [[ $(attributes "$1") == *maintenance* || $(attributes "$1") == *shutdown* ]]; }
+bring_online() {
+    ISC_USER=SYSDBA ISC_PASSWORD=$password fbsvcmgr localhost:service_mgr action_properties dbname "$1" \
+        prp_db_online >/dev/null 2>&1
+}
+rows() { isql "localhost:$1" <<<"set heading off; select count(*) from WWW_USERS_LOGIN where $2;" | tr -d '[:space:]'; }
+
+# The test's databases, each dropped at the end (online again first), also after a failure.
+databases=()
+drop_databases() {
+    local db pid
+    # A program left running by a failed check would hold its attachment.
+    # shellcheck disable=SC2154  # made by x11-session.sh
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    for db in "${databases[@]}"; do
+        bring_online "$db"
+        isql "localhost:$db" <<<'drop database;' >/dev/null 2>&1 || rm -f "$db"
+    done
+}
+trap 'drop_databases; cleanup' EXIT
+
+# Writes the settings of a program whose settings folder (XDG_CONFIG_HOME) is $1: Sciezka $2.
+write_settings() {
+    mkdir -p "$1/TXL"
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"Sciezka"="%s"\r\n' \
+        "$2" >"$1/TXL/ZN.reg"
+}
