@@ -21,59 +21,23 @@ mkdir -p "$artifacts"
 . "$here/../wine/wine-env.sh"
 # shellcheck source=tests/wine/realclient/relay.sh
 . "$here/../wine/realclient/relay.sh"
-# shellcheck source=scripts/lib.sh
-. "$root/scripts/lib.sh"
-for tool in isql-fb fbstat fbsvcmgr python3; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/lib.sh BUILD_PACKAGES, TEST_PACKAGES)"
-done
-server_answers || skip "no Firebird server answers on port $FIREBIRD_PORT of 127.0.0.1 or ::1"
-password=$("$root/scripts/sysdba-password") || skip "no SYSDBA password: set USUWANIE_TEST_SYSDBA_PASSWORD"
+# shellcheck source=tests/x11/x11-server.sh
+. "$here/../x11/x11-server.sh" python3
 
-# The tools get the credentials in their environment; the program under test never does.
-unset ISC_USER ISC_PASSWORD
-sysdba() { ISC_USER=SYSDBA ISC_PASSWORD=$password "$@"; }
-isql() { sysdba isql-fb -q -b -m "$@"; }
-attributes() { sysdba fbstat -h "$1" 2>/dev/null | sed -n 's/^[[:space:]]*Attributes[[:space:]]*//p'; }
-# A forced shutdown shows in the header as "shutdown" or, in Firebird 3, "multi-user maintenance".
-shut_down() { [[ $(attributes "$1") == *maintenance* || $(attributes "$1") == *shutdown* ]]; }
-bring_online() {
-    sysdba fbsvcmgr localhost:service_mgr action_properties dbname "$1" prp_db_online >/dev/null 2>&1
-}
-rows() { isql "localhost:$1" <<<"set heading off; select count(*) from WWW_USERS_LOGIN where $2;" | tr -d '[:space:]'; }
 # Attachments of users other than the query's own.
 others() {
     isql "localhost:$1" <<<"set heading off; select count(*) from mon\$attachments where mon\$system_flag = 0 and mon\$attachment_id <> current_connection;" \
         | tr -d '[:space:]'
 }
 
-databases=()
 finish() {
-    local pid db
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
     "$WINESERVER" -k 2>/dev/null
-    wait 2>/dev/null
-    for db in "${databases[@]}"; do
-        bring_online "$db"
-        isql "localhost:$db" <<<'drop database;' >/dev/null 2>&1 || rm -f "$db"
-    done
+    drop_databases
     cleanup
 }
 trap finish EXIT
 
-# A database of the test's own with two stale and two fresh logins, in $db.
-make_database() {
-    db="/var/lib/firebird/3.0/data/usuwanie_wine_job_$$_${#databases[@]}.fdb"
-    isql <<SQL >>"$work/isql.log" 2>&1 || { fail "could not make a test database"; return 1; }
-create database 'localhost:$db';
-$(cat "$root/tests/support/login-table.sql")
-insert into WWW_USERS_LOGIN values ('stale-two-days', current_timestamp - 2);
-insert into WWW_USERS_LOGIN values ('stale-864s', current_timestamp - 0.01);
-insert into WWW_USERS_LOGIN values ('fresh-now', current_timestamp);
-insert into WWW_USERS_LOGIN values ('fresh-later', current_timestamp + 1);
-commit;
-SQL
-    databases+=("$db")
-}
+make_database() { make_login_database wine_job; }
 untouched() { [ "$(rows "$1" '1 = 1')" = 4 ] && ! shut_down "$1"; }
 
 arch=$(wine_env_arch_of "$program") || { fail "not a Windows program: $program"; exit 1; }

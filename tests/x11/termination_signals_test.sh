@@ -16,22 +16,7 @@ caption='Usuwanie nieaktywnych użytkowników'
 # shellcheck disable=SC2119
 start_x11_session
 
-# A database of this test's own with two stale and two fresh logins, in $db; a check that fails
-# when it cannot be made.
-make_database() {
-    db="/var/lib/firebird/3.0/data/usuwanie_signals_$$_${#databases[@]}.fdb"
-    # Dropped at the end also when only its creation went through.
-    databases+=("$db")
-    isql <<EOF >>"$work/isql.log" 2>&1 || { fail "could not make a test database"; return 1; }
-create database 'localhost:$db';
-$(cat "$root/tests/support/login-table.sql")
-insert into WWW_USERS_LOGIN values ('stale-two-days', current_timestamp - 2);
-insert into WWW_USERS_LOGIN values ('stale-864s', current_timestamp - 0.01);
-insert into WWW_USERS_LOGIN values ('fresh-now', current_timestamp);
-insert into WWW_USERS_LOGIN values ('fresh-later', current_timestamp + 1);
-commit;
-EOF
-}
+make_database() { make_login_database signals; }
 
 # Checks that a run on database $1 finished its steps: the database online again, the stale rows
 # gone and the fresh ones kept. $2 says which run.

@@ -17,12 +17,13 @@ server_answers || skip "no Firebird server answers on port $FIREBIRD_PORT of 127
 
 # The tools get the credentials in their environment; the program under test never does.
 unset ISC_USER ISC_PASSWORD
-isql() { ISC_USER=SYSDBA ISC_PASSWORD=$password isql-fb -q -b -m "$@"; }
-attributes() { ISC_USER=SYSDBA ISC_PASSWORD=$password fbstat -h "localhost:$1" | sed -n 's/^[[:space:]]*Attributes[[:space:]]*//p'; }
+sysdba() { ISC_USER=SYSDBA ISC_PASSWORD=$password "$@"; }
+isql() { sysdba isql-fb -q -b -m "$@"; }
+attributes() { sysdba fbstat -h "localhost:$1" | sed -n 's/^[[:space:]]*Attributes[[:space:]]*//p'; }
+# A forced shutdown shows in the header as "shutdown" or, in Firebird 3, "multi-user maintenance".
 shut_down() { [[ $(attributes "$1") == *maintenance* || $(attributes "$1") == *shutdown* ]]; }
 bring_online() {
-    ISC_USER=SYSDBA ISC_PASSWORD=$password fbsvcmgr localhost:service_mgr action_properties dbname "$1" \
-        prp_db_online >/dev/null 2>&1
+    sysdba fbsvcmgr localhost:service_mgr action_properties dbname "$1" prp_db_online >/dev/null 2>&1
 }
 rows() { isql "localhost:$1" <<<"set heading off; select count(*) from WWW_USERS_LOGIN where $2;" | tr -d '[:space:]'; }
 
@@ -40,6 +41,24 @@ drop_databases() {
     done
 }
 trap 'drop_databases; cleanup' EXIT
+
+# A database of the test's own, usuwanie_$1_<pid>_<n>.fdb, with two stale and two fresh logins,
+# in $db; a check that fails when it cannot be made. Dropped at the end also when only its
+# creation went through.
+make_login_database() {
+    db="/var/lib/firebird/3.0/data/usuwanie_$1_$$_${#databases[@]}.fdb"
+    databases+=("$db")
+    # shellcheck disable=SC2154  # made by x11-session.sh
+    isql <<EOF >>"$work/isql.log" 2>&1 || { fail "could not make a test database"; return 1; }
+create database 'localhost:$db';
+$(cat "$root/tests/support/login-table.sql")
+insert into WWW_USERS_LOGIN values ('stale-two-days', current_timestamp - 2);
+insert into WWW_USERS_LOGIN values ('stale-864s', current_timestamp - 0.01);
+insert into WWW_USERS_LOGIN values ('fresh-now', current_timestamp);
+insert into WWW_USERS_LOGIN values ('fresh-later', current_timestamp + 1);
+commit;
+EOF
+}
 
 # Writes the settings of a program whose settings folder (XDG_CONFIG_HOME) is $1: Sciezka $2.
 write_settings() {
