@@ -72,27 +72,10 @@ bool AttachmentEnded(const ISC_STATUS* status) noexcept {
     return AnyCode(status, [](ISC_STATUS code) { return code == isc_shutdown || IsLost(code); });
 }
 
-namespace {
-
-// The vector as a terminated status array, cut to the array's length.
-template <typename Test>
-bool OnCopy(const std::vector<ISC_STATUS>& status, Test test) noexcept {
+bool ServerUnreachable(const std::vector<ISC_STATUS>& status) noexcept {
     if (status.size() < 2) return false;
+    // As a terminated status array, cut to the array's length.
     ISC_STATUS_ARRAY copy{};
     std::copy_n(status.begin(), std::min<std::size_t>(status.size(), ISC_STATUS_LENGTH - 1), copy);
-    return test(copy);
-}
-
-}  // namespace
-
-bool ConnectionLost(const std::vector<ISC_STATUS>& status) noexcept {
-    return OnCopy(status, [](const ISC_STATUS* copy) { return ConnectionLost(copy); });
-}
-
-bool AttachmentEnded(const std::vector<ISC_STATUS>& status) noexcept {
-    return OnCopy(status, [](const ISC_STATUS* copy) { return AttachmentEnded(copy); });
-}
-
-bool ServerUnreachable(const std::vector<ISC_STATUS>& status) noexcept {
-    return OnCopy(status, [](const ISC_STATUS* copy) { return AnyCode(copy, IsUnreachable); });
+    return AnyCode(copy, IsUnreachable);
 }

@@ -26,7 +26,6 @@ void ForEachStatusItem(const ISC_STATUS* status, Visit visit) {
 // looked at, not only the first. A refusal by a live server is not such a loss.
 // Such a failure is raised as EIBConnectionLost.
 bool ConnectionLost(const ISC_STATUS* status) noexcept;
-bool ConnectionLost(const std::vector<ISC_STATUS>& status) noexcept;
 
 // ConnectionLost, or "database ... shutdown" (isc_shutdown) from a call on an attachment that
 // was open: a forced shutdown ends the attachments to the database, and on some of them the
@@ -34,7 +33,6 @@ bool ConnectionLost(const std::vector<ISC_STATUS>& status) noexcept;
 // end a transaction or a connection only; from an attach the same code is the refusal of a
 // database that is shut down.
 bool AttachmentEnded(const ISC_STATUS* status) noexcept;
-bool AttachmentEnded(const std::vector<ISC_STATUS>& status) noexcept;
 
 // True when a failed call's status says that the server could not be reached, or that the
 // connection to it broke: network errors, "server is shutdown" and a connection rejected, as
