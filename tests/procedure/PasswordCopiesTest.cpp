@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -112,6 +113,23 @@ TEST_P(PasswordCopiesTest, OnlyTheParameterLinesKeepThePassword) {
     FMain = nullptr;
     EXPECT_EQ(CopiesInProcessMemory(password), 0u) << "after the window went";
     EXPECT_EQ(watch.FreedUnwiped(), 0) << "blocks freed with the password still in them";
+}
+
+// The scan reads through a buffer of its own, which the kernel merges with an anonymous mapping
+// right next to it: what that mapping holds is still counted.
+TEST(MemoryScan, CountsTheMappingThatItsBufferJoins) {
+    const std::string needle = FreshPassword(16);
+    constexpr std::size_t kSize = std::size_t{1} << 20;
+    void* mapped = ::mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    auto* region = static_cast<char*>(mapped);
+    std::memcpy(region, needle.data(), needle.size());
+    std::memcpy(region + kSize - needle.size(), needle.data(), needle.size());
+
+    EXPECT_EQ(CopiesInProcessMemory(needle), 2u);
+    platform::SecureWipe(region, kSize);
+    EXPECT_EQ(CopiesInProcessMemory(needle), 0u);
+    ::munmap(mapped, kSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(
