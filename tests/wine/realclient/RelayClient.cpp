@@ -61,11 +61,8 @@ public:
     relay::Reader Exchange(const relay::Writer& request) {
         Open();
         Send(relay::Frame(request.Data()));
-        std::string length = Receive(4);
-        std::uint32_t n = 0;
-        for (int i = 0; i < 4; ++i)
-            n |= static_cast<std::uint32_t>(static_cast<unsigned char>(length[static_cast<std::size_t>(i)])) << (8 * i);
-        return relay::Reader(Receive(n));
+        const std::string length = Receive(4);
+        return relay::Reader(Receive(relay::LengthAt(length.data())));
     }
 
 private:
@@ -128,10 +125,10 @@ ISC_STATUS Answer(relay::Reader& in, ISC_STATUS* status) {
     return result;
 }
 
-// A length of 0 means a NUL-terminated text.
-std::size_t TextLength(std::int64_t length, const char* text) {
-    if (length > 0) return static_cast<std::size_t>(length);
-    return text ? std::strlen(text) : 0;
+// A text the caller passed with its length, where a length of 0 means a NUL-terminated text.
+void WriteText(relay::Writer& out, std::int64_t length, const char* text) {
+    if (!text) return out.Buffer(nullptr, 0);
+    out.Bytes(text, length > 0 ? static_cast<std::size_t>(length) : std::strlen(text));
 }
 
 template <typename Handle>
@@ -150,10 +147,10 @@ RELAY_EXPORT ISC_STATUS ISC_EXPORT isc_attach_database(ISC_STATUS* status, short
                                                        isc_db_handle* db, short dpbLength, const ISC_SCHAR* dpb) {
     Call call(relay::kAttachDatabase);
     call.request.Int(nameLength);
-    call.request.Bytes(name ? name : "", TextLength(nameLength, name));
+    WriteText(call.request, nameLength, name);
     call.request.Int(HandleValue(db));
     call.request.Int(dpbLength);
-    call.request.Bytes(dpb ? dpb : "", dpb && dpbLength > 0 ? static_cast<std::size_t>(dpbLength) : 0);
+    call.request.Buffer(dpb, dpbLength);
     relay::Reader in = call.Send();
     const ISC_STATUS result = Answer(in, status);
     SetHandle(db, in.Int());
@@ -168,7 +165,7 @@ RELAY_EXPORT ISC_STATUS ISC_EXPORT isc_database_info(ISC_STATUS* status, isc_db_
                                                      const ISC_SCHAR* items, short bufferLength, ISC_SCHAR* buffer) {
     Call call(relay::kDatabaseInfo);
     call.request.Int(HandleValue(db));
-    call.request.Bytes(items ? items : "", itemLength > 0 ? static_cast<std::size_t>(itemLength) : 0);
+    call.request.Buffer(items, itemLength);
     call.request.Int(bufferLength);
     relay::Reader in = call.Send();
     const ISC_STATUS result = Answer(in, status);
@@ -192,8 +189,7 @@ RELAY_EXPORT ISC_STATUS ISC_EXPORT isc_start_multiple(ISC_STATUS* status, isc_tr
     for (short i = 0; tebs && i < count; ++i) {
         call.request.Int(HandleValue(tebs[i].database));
         call.request.Int(tebs[i].tpbLength);
-        call.request.Bytes(tebs[i].tpb ? tebs[i].tpb : "",
-                           tebs[i].tpb && tebs[i].tpbLength > 0 ? static_cast<std::size_t>(tebs[i].tpbLength) : 0);
+        call.request.Buffer(tebs[i].tpb, tebs[i].tpbLength);
     }
     relay::Reader in = call.Send();
     const ISC_STATUS result = Answer(in, status);
@@ -237,7 +233,7 @@ RELAY_EXPORT ISC_STATUS ISC_EXPORT isc_dsql_prepare(ISC_STATUS* status, isc_tr_h
     call.request.Int(HandleValue(tr));
     call.request.Int(HandleValue(stmt));
     call.request.Int(length);
-    call.request.Bytes(text ? text : "", TextLength(length, text));
+    WriteText(call.request, length, text);
     call.request.Int(dialect);
     relay::Reader in = call.Send();
     const ISC_STATUS result = Answer(in, status);
@@ -275,10 +271,10 @@ RELAY_EXPORT ISC_STATUS ISC_EXPORT isc_service_attach(ISC_STATUS* status, unsign
                                                       unsigned short spbLength, const ISC_SCHAR* spb) {
     Call call(relay::kServiceAttach);
     call.request.Int(nameLength);
-    call.request.Bytes(name ? name : "", TextLength(nameLength, name));
+    WriteText(call.request, nameLength, name);
     call.request.Int(HandleValue(svc));
     call.request.Int(spbLength);
-    call.request.Bytes(spb ? spb : "", spb ? spbLength : 0);
+    call.request.Buffer(spb, spbLength);
     relay::Reader in = call.Send();
     const ISC_STATUS result = Answer(in, status);
     SetHandle(svc, in.Int());
@@ -291,7 +287,7 @@ RELAY_EXPORT ISC_STATUS ISC_EXPORT isc_service_start(ISC_STATUS* status, isc_svc
     Call call(relay::kServiceStart);
     call.request.Int(HandleValue(svc));
     call.request.Int(spbLength);
-    call.request.Bytes(spb ? spb : "", spb ? spbLength : 0);
+    call.request.Buffer(spb, spbLength);
     relay::Reader in = call.Send();
     const ISC_STATUS result = Answer(in, status);
     SetHandle(svc, in.Int());

@@ -299,10 +299,9 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 void Connection(int fd) {
     for (;;) {
-        unsigned char length[4];
-        if (!ReadAll(fd, reinterpret_cast<char*>(length), 4)) break;
-        const std::uint32_t n =
-            length[0] | length[1] << 8 | length[2] << 16 | static_cast<std::uint32_t>(length[3]) << 24;
+        char length[4];
+        if (!ReadAll(fd, length, 4)) break;
+        const std::uint32_t n = relay::LengthAt(length);
         std::string message(n, '\0');
         if (!ReadAll(fd, message.data(), n)) break;
         try {

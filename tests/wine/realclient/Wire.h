@@ -39,6 +39,17 @@ inline bool IsText(std::int64_t kind) {
     return kind == kArgString || kind == kArgCString || kind == kArgInterpreted || kind == kArgSqlState;
 }
 
+// The 4-byte length before each byte string and each frame.
+inline void AppendLength(std::string& out, std::size_t length) {
+    const auto n = static_cast<std::uint32_t>(length);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+}
+inline std::uint32_t LengthAt(const char* bytes) {
+    std::uint32_t n = 0;
+    for (int i = 0; i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    return n;
+}
+
 class Writer {
 public:
     void Int(std::int64_t value) {
@@ -46,11 +57,18 @@ public:
             bytes_.push_back(static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF));
     }
     void Bytes(const char* data, std::size_t length) {
-        const auto n = static_cast<std::uint32_t>(length);
-        for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+        AppendLength(bytes_, length);
         bytes_.append(data, length);
     }
     void Bytes(const std::string& text) { Bytes(text.data(), text.size()); }
+    // A buffer the caller passed with its length: none at all when the pointer is null or the
+    // length is not positive.
+    void Buffer(const char* data, std::int64_t length) {
+        if (!data || length <= 0)
+            Bytes("", 0);
+        else
+            Bytes(data, static_cast<std::size_t>(length));
+    }
     const std::string& Data() const { return bytes_; }
 
 private:
@@ -70,9 +88,7 @@ public:
     }
     std::string Bytes() {
         Need(4);
-        std::uint32_t n = 0;
-        for (std::size_t i = 0; i < 4; ++i)
-            n |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes_[at_ + i])) << (8 * i);
+        const std::uint32_t n = LengthAt(bytes_.data() + at_);
         at_ += 4;
         Need(n);
         std::string text = bytes_.substr(at_, n);
@@ -181,9 +197,8 @@ std::size_t FillStatus(const std::vector<StatusItem>& items, Status* vector, std
 
 // Frames: a 4-byte length, then the message.
 inline std::string Frame(const std::string& message) {
-    std::string framed(4, '\0');
-    const auto n = static_cast<std::uint32_t>(message.size());
-    for (int i = 0; i < 4; ++i) framed[static_cast<std::size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    std::string framed;
+    AppendLength(framed, message.size());
     return framed + message;
 }
 
