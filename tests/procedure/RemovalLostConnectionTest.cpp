@@ -135,10 +135,7 @@ protected:
 
 TEST_P(RemovalLostConnectionTest, TheRunLeavesTheDatabaseOnlineAndTheNextOneDoesTheJob) {
     REQUIRE_SERVER();
-    if (!g_environment->problem.empty()) {
-        if (testsupport::InCi()) FAIL() << g_environment->problem;
-        GTEST_SKIP() << g_environment->problem;
-    }
+    if (!g_environment->problem.empty()) FAIL_IN_CI_OR_SKIP(g_environment->problem);
     TestDatabase db(kLoginTable);
     PointSettingsAt("127.0.0.1/" + std::to_string(Relay().Port()) + ":" + db.FilePath());
 

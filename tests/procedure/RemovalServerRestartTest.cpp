@@ -392,10 +392,7 @@ protected:
 
 TEST_F(RemovalServerRestartTest, KilledDuringTheDeleteAndStartedAgainTheDatabaseEndsOnline) {
     REQUIRE_SERVER();
-    if (!g_environment->problem.empty()) {
-        if (testsupport::InCi()) FAIL() << g_environment->problem;
-        GTEST_SKIP() << g_environment->problem;
-    }
+    if (!g_environment->problem.empty()) FAIL_IN_CI_OR_SKIP(g_environment->problem);
     SecondServer& server = g_environment->server;
     RestartDatabase db(server);
     PointSettingsAt(db.Location());

@@ -82,11 +82,18 @@ private:
 
 }  // namespace testsupport
 
+// In a test body that cannot run for the reason `why` (a std::string): fail in CI, where every
+// test must run, and skip with the reason elsewhere.
+#define FAIL_IN_CI_OR_SKIP(why)                                           \
+    do {                                                                  \
+        if (::testsupport::InCi()) FAIL() << "must run in CI: " << (why); \
+        GTEST_SKIP() << (why);                                            \
+    } while (0)
+
 // In a test body: skip (outside CI) or fail (in CI) when the server cannot be used.
-#define REQUIRE_SERVER()                                                                   \
-    do {                                                                                   \
-        if (auto why_ = ::testsupport::ServerUnavailableReason()) {                        \
-            if (::testsupport::InCi()) FAIL() << "server tests must run in CI: " << *why_; \
-            GTEST_SKIP() << *why_;                                                         \
-        }                                                                                  \
+#define REQUIRE_SERVER()                                               \
+    do {                                                               \
+        if (auto why_ = ::testsupport::ServerUnavailableReason()) {    \
+            FAIL_IN_CI_OR_SKIP("the server cannot be used: " + *why_); \
+        }                                                              \
     } while (0)
