@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "MachineLock.h"
+#include "ThisProcess.h"
 
 #ifdef _WIN32
 #include "WindowsApi.h"
@@ -22,18 +23,12 @@ namespace {
 
 using platform::MachineLock;
 
-int ProcessId() {
-#ifdef _WIN32
-    return static_cast<int>(::GetCurrentProcessId());
-#else
-    return static_cast<int>(::getpid());
-#endif
-}
+using testsupport::ThisProcessId;
 
 // A name no other test run uses.
 std::string UniqueName(const std::string& what) {
     static std::atomic<int> counter{0};
-    return "/var/lib/firebird/3.0/data/lock-test-" + std::to_string(ProcessId()) + "-" + std::to_string(++counter) +
+    return "/var/lib/firebird/3.0/data/lock-test-" + std::to_string(ThisProcessId()) + "-" + std::to_string(++counter) +
            "-" + what + ".fdb";
 }
 

@@ -20,30 +20,19 @@
 #include "MachineLock.h"
 #include "StartFixture.h"
 #include "TestBytes.h"
-
-#ifdef _WIN32
-#include "WindowsApi.h"
-#else
-#include <unistd.h>
-#endif
+#include "ThisProcess.h"
 
 namespace {
 
 using namespace procedure_test;
 
-int ProcessId() {
-#ifdef _WIN32
-    return static_cast<int>(::GetCurrentProcessId());
-#else
-    return static_cast<int>(::getpid());
-#endif
-}
+using testsupport::ThisProcessId;
 
 // The database file name that the fake's server gives: one of this process's own, since a run
 // holds a machine-wide lock named after it and the cases run in processes side by side.
-const std::string kFileName = "/data/x-" + std::to_string(ProcessId()) + ".fdb";
+const std::string kFileName = "/data/x-" + std::to_string(ThisProcessId()) + ".fdb";
 // The settings' location, which names another lock of a run: of this process's own too.
-const std::string kLocation = "dbhost:/srv/firma-" + std::to_string(ProcessId()) + ".fdb";
+const std::string kLocation = "dbhost:/srv/firma-" + std::to_string(ThisProcessId()) + ".fdb";
 
 // The start buffer of a properties request on kFileName.
 std::string StartBuffer(int tag, std::initializer_list<int> value) {
@@ -745,7 +734,7 @@ TEST_P(RemovalOtherLockTest, IsNoHindrance) {
 INSTANTIATE_TEST_SUITE_P(
     Locks, RemovalOtherLockTest,
     ::testing::Values(OtherLock{.name = "AnotherDatabase",
-                                .lock = "file /data/another-" + std::to_string(ProcessId()) + ".fdb"},
+                                .lock = "file /data/another-" + std::to_string(ThisProcessId()) + ".fdb"},
                       OtherLock{.name = "AnotherLocation", .lock = "location otherhost:/srv/firma.fdb"},
                       // The two kinds of name never meet.
                       OtherLock{.name = "TheFileNameAsALocation", .lock = "location " + kFileName},

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <regex>
 
+#include "ThisProcess.h"
+
 #ifdef _WIN32
 #include "WindowsApi.h"
-#else
-#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -42,14 +42,6 @@ void WriteRegistrySettings(const std::string& content) {
 }
 #endif
 
-std::string ProcessId() {
-#ifdef _WIN32
-    return std::to_string(GetCurrentProcessId());
-#else
-    return std::to_string(::getpid());
-#endif
-}
-
 }  // namespace
 
 RecordingApplication& StartFixture::Application() {
@@ -61,8 +53,8 @@ RecordingApplication& StartFixture::Application() {
 }
 
 void StartFixture::SetUp() {
-    configHome_ = fs::temp_directory_path() / ("usuwanie-settings-" + ProcessId() + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    configHome_ = fs::temp_directory_path() / ("usuwanie-settings-" + std::to_string(testsupport::ThisProcessId()) +
+                                               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(configHome_);
     fs::create_directories(configHome_);
 #ifdef _WIN32
