@@ -76,22 +76,13 @@ wait_no_box() {
     done
     return 1
 }
-wine_window() {
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1)
-        if [ -n "$id" ]; then echo "$id"; return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
 
 # Starts the program; sets $app and $window.
 start_program() {
     (cd "$app_dir" && exec "$WINE" usuwanie.exe) >>"$work/run.log" 2>&1 &
     app=$!
     pids+=("$app")
-    window=$(wine_window) || { fail "$1: no window with the caption"; return 1; }
+    window=$(wait_window "$caption") || { fail "$1: no window with the caption"; return 1; }
     wait_painted "$window" || { fail "$1: the window was not drawn"; return 1; }
 }
 # Types $1 into the password box, which has the focus, and presses START.

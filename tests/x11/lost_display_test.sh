@@ -80,19 +80,7 @@ kill_display_and_check() {
     else
         fail "$2: Qt did not report the lost display: $(tr '\n' ' ' <"$work/program-$runs.log")"
     fi
-    if shut_down "$1"; then
-        fail "$2: the database stayed shut down ($(attributes "$1"))"
-    else
-        pass "$2: the database is online"
-    fi
-    local stale fresh
-    stale=$(rows "$1" "LOGIN = 'stale'")
-    fresh=$(rows "$1" "LOGIN starting with 'fresh'")
-    if [ "$stale" = 0 ] && [ "$fresh" = 2 ]; then
-        pass "$2: stale rows gone, fresh rows kept"
-    else
-        fail "$2: rows left: stale $stale, fresh $fresh"
-    fi
+    check_run_finished "$1" "$2"
 }
 
 # --- The display goes while the success box shows.

@@ -18,33 +18,19 @@ start_x11_session
 
 make_database() { make_login_database signals; }
 
-# Checks that a run on database $1 finished its steps: the database online again, the stale rows
-# gone and the fresh ones kept. $2 says which run.
-check_run_finished() {
-    local stale fresh
-    if shut_down "$1"; then
-        fail "$2: the database stayed shut down ($(attributes "$1"))"
-    else
-        pass "$2: the database is online"
-    fi
-    stale=$(rows "$1" "LOGIN starting with 'stale'")
-    fresh=$(rows "$1" "LOGIN starting with 'fresh'")
-    if [ "$stale" = 0 ] && [ "$fresh" = 2 ]; then
-        pass "$2: stale rows gone, fresh rows kept"
-    else
-        fail "$2: rows left: stale $stale, fresh $fresh"
-    fi
-}
-
 # A shell's background job starts with SIGINT ignored; a desktop session starts programs with
-# every signal at its default, as this does.
-session_launcher=(python3 -c 'import os, signal, sys
+# every signal at its default, as this does. Its first argument names one signal to start
+# ignored instead (nohup's SIGHUP, say), or is empty.
+launch_script='import os, signal, sys
 for number in signal.valid_signals():
     try:
         signal.signal(number, signal.SIG_DFL)
     except (OSError, ValueError):
         pass
-os.execv(sys.argv[1], sys.argv[1:])')
+if sys.argv[1]:
+    signal.signal(getattr(signal, "SIG" + sys.argv[1]), signal.SIG_IGN)
+os.execv(sys.argv[2], sys.argv[2:])'
+session_launcher=(python3 -c "$launch_script" "")
 launcher=("${session_launcher[@]}")
 
 # Starts the program with a settings folder of its own pointing at database $1 (none: no
@@ -97,17 +83,9 @@ done
 # --- Started with one signal ignored (nohup ignores SIGHUP, a shell's background job SIGINT) and
 # every other one at its default: the ignored one stays ignored, the others still end the program.
 # One at a time, so that a look-up of the wrong signal's bit does not pass.
-ignoring_launcher=(python3 -c 'import os, signal, sys
-for number in signal.valid_signals():
-    try:
-        signal.signal(number, signal.SIG_DFL)
-    except (OSError, ValueError):
-        pass
-signal.signal(getattr(signal, "SIG" + sys.argv[1]), signal.SIG_IGN)
-os.execv(sys.argv[2], sys.argv[2:])')
 for pair in "HUP INT" "INT TERM" "TERM HUP"; do
     read -r ignored ending <<<"$pair"
-    launcher=("${ignoring_launcher[@]}" "$ignored")
+    launcher=(python3 -c "$launch_script" "$ignored")
     start_program || continue
     # Read from the process itself: a signal that stays ignored is dropped when it is sent.
     signal_ignored "$app" "$ignored" && ! signal_caught "$app" "$ignored" \

@@ -27,6 +27,24 @@ bring_online() {
 }
 rows() { isql "localhost:$1" <<<"set heading off; select count(*) from WWW_USERS_LOGIN where $2;" | tr -d '[:space:]'; }
 
+# Checks that a run on database $1 finished its steps: the database online again, the stale rows
+# gone and the two fresh ones kept. $2 says which run.
+check_run_finished() {
+    local stale fresh
+    if shut_down "$1"; then
+        fail "$2: the database stayed shut down ($(attributes "$1"))"
+    else
+        pass "$2: the database is online"
+    fi
+    stale=$(rows "$1" "LOGIN starting with 'stale'")
+    fresh=$(rows "$1" "LOGIN starting with 'fresh'")
+    if [ "$stale" = 0 ] && [ "$fresh" = 2 ]; then
+        pass "$2: stale rows gone, fresh rows kept"
+    else
+        fail "$2: rows left: stale $stale, fresh $fresh"
+    fi
+}
+
 # The test's databases, each dropped at the end (online again first), also after a failure.
 databases=()
 drop_databases() {
