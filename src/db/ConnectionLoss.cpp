@@ -16,43 +16,37 @@ static_assert(isc_shutdown == 335544528L && isc_connect_reject == 335544421L);
 
 namespace {
 
-constexpr ISC_STATUS kLost[] = {
-    // The connection broke: "Unable to complete network request", "Error reading data from the
-    // connection", "Error writing data to the connection", "connection lost to database", and
-    // the named-pipe transport's "Connection lost to pipe server".
-    isc_network_error,
-    isc_net_read_err,
-    isc_net_write_err,
-    isc_lost_db_connection,
-    isc_conn_lost,
-    // The server ended the attachment: "connection shutdown" (a forced shutdown of the
-    // database), "server is shutdown".
-    isc_att_shutdown,
-    isc_net_server_shutdown,
-    // The client library has already let go of the handle.
-    isc_bad_db_handle,
-    isc_bad_trans_handle,
-    isc_bad_svc_handle,
+// The connection broke: "Unable to complete network request", "Error reading data from the
+// connection", "Error writing data to the connection", "connection lost to database", and the
+// named-pipe transport's "Connection lost to pipe server".
+constexpr ISC_STATUS kBroken[] = {
+    isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection, isc_conn_lost,
 };
 
-constexpr ISC_STATUS kUnreachable[] = {
-    isc_network_error,
+// Besides a broken connection, the attachment is gone when the server ended it ("connection
+// shutdown", a forced shutdown of the database; "server is shutdown"), or when the client
+// library has already let go of the handle.
+constexpr ISC_STATUS kAlsoLost[] = {
+    isc_att_shutdown, isc_net_server_shutdown, isc_bad_db_handle, isc_bad_trans_handle, isc_bad_svc_handle,
+};
+
+// Besides a broken connection, the server is not reached when no connection could be made,
+// when it is going down, or when it rejects the connection: "connection rejected by remote
+// interface" was seen from a server that takes connections while it is still starting, on a
+// loaded machine.
+constexpr ISC_STATUS kAlsoUnreachable[] = {
     isc_net_connect_err,
-    isc_net_read_err,
-    isc_net_write_err,
-    isc_lost_db_connection,
-    isc_conn_lost,
     isc_net_server_shutdown,
-    // "connection rejected by remote interface": seen from a server that takes connections
-    // while it is still starting, on a loaded machine.
     isc_connect_reject,
 };
 
-bool IsUnreachable(ISC_STATUS code) noexcept {
-    return std::find(std::begin(kUnreachable), std::end(kUnreachable), code) != std::end(kUnreachable);
+template <std::size_t N>
+bool In(const ISC_STATUS (&codes)[N], ISC_STATUS code) noexcept {
+    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
 }
 
-bool IsLost(ISC_STATUS code) noexcept { return std::find(std::begin(kLost), std::end(kLost), code) != std::end(kLost); }
+bool IsLost(ISC_STATUS code) noexcept { return In(kBroken, code) || In(kAlsoLost, code); }
+bool IsUnreachable(ISC_STATUS code) noexcept { return In(kBroken, code) || In(kAlsoUnreachable, code); }
 
 // Whether one of the error codes of `status` is one that `matches` takes.
 template <typename Match>
