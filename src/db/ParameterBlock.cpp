@@ -7,8 +7,8 @@
 
 #include <ibase.h>
 
+#include "AsciiCase.h"
 #include "IBErrors.h"
-#include "TextCase.h"
 
 static_assert(isc_dpb_version1 == 0x01);
 static_assert(isc_dpb_user_name == 0x1C && isc_dpb_password == 0x1D);

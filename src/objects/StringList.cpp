@@ -1,16 +1,14 @@
 #include "StringList.h"
 
 #include <algorithm>
+#include <string_view>
+
+#include "AsciiCase.h"
 
 namespace {
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool NameIs(const std::string& line, const std::string& name) {
-    const std::size_t equals = line.find('=');
-    if (equals == std::string::npos || equals != name.size()) return false;
-    return std::equal(name.begin(), name.end(), line.begin(),
-                      [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
+    return line.find('=') == name.size() && EqualsAsciiNoCase(std::string_view(line).substr(0, name.size()), name);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <map>
 #include <optional>
 
-#include "TextCase.h"
+#include "AsciiCase.h"
 #include "TextTrim.h"
 #include "Utf8.h"
 

@@ -6,19 +6,6 @@
 using platform::AppendUtf8;
 using platform::DecodeUtf8;
 
-std::string AsciiLowerCase(std::string_view text) {
-    std::string lowered(text);
-    for (char& c : lowered) c = AsciiLower(c);
-    return lowered;
-}
-
-bool EqualsAsciiNoCase(std::string_view a, std::string_view b) noexcept {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
-
 std::string LowerCaseUtf8(std::string_view text) {
     std::string lowered;
     lowered.reserve(text.size());

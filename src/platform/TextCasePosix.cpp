@@ -1,5 +1,6 @@
 #include "TextCaseMapping.h"
 
+#include "AsciiCase.h"
 #include "TextCase.h"
 
 #include <locale.h>
