@@ -20,6 +20,7 @@
 #include "ProcessMemory.h"
 #include "SecureWipe.h"
 #include "StartFixture.h"
+#include "ThisProcess.h"
 
 // Every block that goes back through operator delete is looked at first: one that still holds the
 // password was freed unwiped, whether or not the allocator hands its bytes out again before a scan.
@@ -83,10 +84,13 @@ struct CopiesCase {
 
 class PasswordCopiesTest : public StartFixture, public ::testing::WithParamInterface<CopiesCase> {
 protected:
+    // Names of this process's own: the cases run side by side, and a run takes machine-wide
+    // locks named by the location and the database's file name.
     void SetUp() override {
-        fake_.SetInfoAnswer(isc_info_db_id, fake::FakeClient::DatabaseIdAnswer("/data/x.fdb", "dbhost"));
+        const std::string id = std::to_string(testsupport::ThisProcessId());
+        fake_.SetInfoAnswer(isc_info_db_id, fake::FakeClient::DatabaseIdAnswer("/data/x-" + id + ".fdb", "dbhost"));
         StartFixture::SetUp();
-        PointSettingsAt("dbhost:/srv/firma.fdb");
+        PointSettingsAt("dbhost:/srv/firma-" + id + ".fdb");
     }
 
     fake::FakeClient fake_;
@@ -98,14 +102,17 @@ TEST_P(PasswordCopiesTest, OnlyTheParameterLinesKeepThePassword) {
     const platform::WipeOnExit wipe(password);
 
     std::vector<std::size_t> counts;
+    std::vector<std::string> expectedBoxes;
     const FreedBlockWatch watch(password);
     for (int run = 1; run <= 10; ++run) {
-        if (row.failingFunction && run % 2 == 0) fake_.Fail(row.failingFunction, {"refused"});
+        const bool fails = row.failingFunction && run % 2 == 0;
+        if (fails) fake_.Fail(row.failingFunction, {"refused"});
+        expectedBoxes.push_back(fails ? kFailure : kSuccess);
         Start(password);
         fake_.ClearCalls();
         counts.push_back(CopiesInProcessMemory(password));
     }
-    ASSERT_FALSE(app_.boxes.empty());
+    ASSERT_EQ(BoxTexts(), expectedBoxes);
     // One password line in each component's Params.
     for (std::size_t run = 0; run < counts.size(); ++run) EXPECT_EQ(counts[run], 2u) << "after run " << run + 1;
 
