@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Drops the databases that killed earlier test runs left on the local server. A test names its
-# database usuwanie_<kind>_<pid>_<more>.fdb and drops it when it ends; one whose process is gone
+# database usuwanie_<kind>_<pid>[_<more>].fdb and drops it when it ends; one whose process is gone
 # and which nobody has written to for 10 minutes (longer than any test runs) is a leftover. The
 # demo's and the benchmarks' databases have other names and stay. Usage: drop-stale-test-databases.sh
 set -euo pipefail
@@ -15,8 +15,8 @@ sysdba() { ISC_USER=SYSDBA ISC_PASSWORD=$password "$@"; }
 dropped=0 left=0
 while IFS= read -r -d '' db; do
     name=$(basename "$db")
-    [[ $name =~ ^usuwanie_[a-z0-9_]+_([0-9]+)_[^/]*\.fdb$ ]] || continue
-    pid=${BASH_REMATCH[1]}
+    pid=$(test_database_pid "$name")
+    [ -n "$pid" ] || continue
     [ -e "/proc/$pid" ] && continue
     [ -n "$(find "$db" -mmin +10)" ] || continue
     sysdba fbsvcmgr localhost:service_mgr action_properties dbname "$db" prp_db_online >/dev/null 2>&1 || true

@@ -55,6 +55,13 @@ PACKAGE_PACKAGES=(dpkg-dev lintian zip unzip nsis)
 # The asan preset and the fuzz targets: clang with its sanitizer and libFuzzer run-times.
 SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev)
 
+# The process id in the name of a test's database, usuwanie_<kind>_<pid>[_<more>].fdb (kind:
+# lower-case letters and "_"); prints nothing for other names (the demo's, the benchmarks').
+test_database_pid() {
+    [[ $1 =~ ^usuwanie_[a-z_]+_([0-9]+)(_[^/]*)?\.fdb$ ]] && printf '%s\n' "${BASH_REMATCH[1]}"
+    return 0
+}
+
 # The project's one version number, from CMakeLists.txt's project(... VERSION ...).
 project_version() {
     sed -n 's/^project(usuwanie VERSION \([0-9][0-9.]*\) .*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt"
