@@ -14,13 +14,20 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# Installs the Debian packages that are not installed yet; does nothing when all are there.
+# Installs the Debian packages that are not installed yet; does nothing when all are there. A
+# package of the i386 architecture (wine32:i386) brings that architecture in first.
 ensure_packages() {
     local missing=() pkg
     for pkg in "$@"; do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
+    for pkg in "${missing[@]}"; do
+        if [[ $pkg == *:i386 ]]; then
+            ensure_i386_architecture
+            break
+        fi
+    done
     log "installing ${missing[*]}"
     # Another install may hold the package lock (two scripts started at once): wait for it.
     as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq </dev/null
@@ -44,7 +51,7 @@ TEST_PACKAGES=(xvfb xauth x11-utils x11-xserver-utils x11-apps xdotool imagemagi
     x11-xkb-utils desktop-file-utils python3 shellcheck clang-format-14)
 # The Windows programs: cross compilers, and Wine with a Polish locale for their tests; the
 # 32-bit Wine (wine32:i386) runs the 32-bit program's tests and needs the i386 architecture
-# (ensure_i386_architecture, before these are installed).
+# (ensure_packages adds it for them).
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     g++-mingw-w64-i686-posix binutils-mingw-w64-i686
     wine wine64 wine32:i386 fonts-wine locales python3)
@@ -54,6 +61,9 @@ BENCH_PACKAGES=(gnuplot-nox time python3)
 PACKAGE_PACKAGES=(dpkg-dev lintian zip unzip nsis)
 # The asan preset and the fuzz targets: clang with its sanitizer and libFuzzer run-times.
 SANITIZER_PACKAGES=(clang-14 libclang-rt-14-dev)
+# scripts/coverage.sh: llvm-profdata-14, llvm-cov-14 and llvm-readelf-14, which clang-14 only
+# recommends.
+COVERAGE_PACKAGES=(llvm-14)
 
 # The process id in the name of a test's database, usuwanie_<kind>_<pid>[_<more>].fdb (kind:
 # lower-case letters and "_"); prints nothing for other names (the demo's, the benchmarks').

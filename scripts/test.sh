@@ -5,21 +5,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
+# Everything the run needs, in one install (one read of the package lists on a new machine).
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" \
+    "${SANITIZER_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+
 # The shell scripts first: a finding fails the run before anything is built.
-ensure_packages shellcheck
 scripts/check-shell.sh
 # The layout of the C++ sources, once the tree has been laid out as .clang-format says.
 if [ -e .clang-format-applied ]; then
-    ensure_packages clang-format-14
     scripts/check-format.sh
 fi
 
 # The client library would add these to every block that lacks credentials and hide faults.
 unset ISC_USER ISC_PASSWORD
 
-ensure_i386_architecture
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" \
-    "${SANITIZER_PACKAGES[@]}"
 ensure_firebird_running
 # What killed earlier runs could not drop.
 scripts/drop-stale-test-databases.sh
