@@ -208,18 +208,6 @@ void TApplication::DismissShownBoxes() noexcept {
     EnumThreadWindows(GetCurrentThreadId(), &PressOkOnBoxOf, reinterpret_cast<LPARAM>(impl_->window.get()));
 }
 
-namespace {
-
-// A function of user32 that older systems lack (before Vista, and Wine has some as stubs only):
-// looked up, not imported, so that the program starts without it.
-template <class Function>
-Function User32Function(const char* name) noexcept {
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
-}
-
-}  // namespace
-
 // Windows asks no program whether the session may end: it lists the programs that would rather
 // not be ended, with their reason, and lets the user wait, while the database is shut down.
 void TApplication::PendingWorkChanged() noexcept {
@@ -228,7 +216,7 @@ void TApplication::PendingWorkChanged() noexcept {
     HWND window = impl_->window.get();
     if (!window) return;
     if (!pendingWork_.empty() && !impl_->blockReasonSet) {
-        if (const auto create = User32Function<Create>("ShutdownBlockReasonCreate")) {
+        if (const auto create = ui_detail::User32Function<Create>("ShutdownBlockReasonCreate")) {
             try {
                 impl_->blockReasonSet = create(window, Widen(pendingWork_.front()->reason_).c_str()) != FALSE;
             } catch (...) {
@@ -236,7 +224,7 @@ void TApplication::PendingWorkChanged() noexcept {
             }
         }
     } else if (pendingWork_.empty() && impl_->blockReasonSet) {
-        if (const auto destroy = User32Function<Destroy>("ShutdownBlockReasonDestroy")) destroy(window);
+        if (const auto destroy = ui_detail::User32Function<Destroy>("ShutdownBlockReasonDestroy")) destroy(window);
         impl_->blockReasonSet = false;
     }
 }

@@ -26,26 +26,13 @@ struct PerMonitorApi {
     using GetWindowDpiAwarenessContextFunction = DPI_AWARENESS_CONTEXT(WINAPI*)(HWND);
     using GetAwarenessFromDpiAwarenessContextFunction = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
 
-    PerMonitorApi() noexcept {
-        if (HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
-            getDpiForWindow = Lookup<GetDpiForWindowFunction>(user32, "GetDpiForWindow");
-            adjustWindowRectExForDpi = Lookup<AdjustWindowRectExForDpiFunction>(user32, "AdjustWindowRectExForDpi");
-            getWindowDpiAwarenessContext =
-                Lookup<GetWindowDpiAwarenessContextFunction>(user32, "GetWindowDpiAwarenessContext");
-            getAwarenessFromDpiAwarenessContext =
-                Lookup<GetAwarenessFromDpiAwarenessContextFunction>(user32, "GetAwarenessFromDpiAwarenessContext");
-        }
-    }
-
-    template <class Function>
-    static Function Lookup(HMODULE module, const char* name) noexcept {
-        return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    }
-
-    GetDpiForWindowFunction getDpiForWindow = nullptr;
-    AdjustWindowRectExForDpiFunction adjustWindowRectExForDpi = nullptr;
-    GetWindowDpiAwarenessContextFunction getWindowDpiAwarenessContext = nullptr;
-    GetAwarenessFromDpiAwarenessContextFunction getAwarenessFromDpiAwarenessContext = nullptr;
+    GetDpiForWindowFunction getDpiForWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+    AdjustWindowRectExForDpiFunction adjustWindowRectExForDpi =
+        User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
+    GetWindowDpiAwarenessContextFunction getWindowDpiAwarenessContext =
+        User32Function<GetWindowDpiAwarenessContextFunction>("GetWindowDpiAwarenessContext");
+    GetAwarenessFromDpiAwarenessContextFunction getAwarenessFromDpiAwarenessContext =
+        User32Function<GetAwarenessFromDpiAwarenessContextFunction>("GetAwarenessFromDpiAwarenessContext");
 };
 
 const PerMonitorApi& PerMonitor() noexcept {

@@ -70,6 +70,14 @@ void RegisterWindowClass(const wchar_t* name, WNDPROC procedure);
 // their heights).
 HICON ProgramIcon(int widthMetric, int heightMetric) noexcept;
 
+// A function of user32 that older systems lack (Wine has some as stubs only): looked up at run
+// time, not imported, so that the program starts without it. Null when there is none.
+template <class Function>
+Function User32Function(const char* name) noexcept {
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
+}
+
 // The system's wait cursor, shown over the program's windows while a call blocks.
 inline HCURSOR WaitCursorHandle() noexcept { return LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)); }
 
