@@ -66,9 +66,11 @@ TForm::Impl::~Impl() {
 
 void TForm::ImplDeleter::operator()(Impl* impl) const noexcept { delete impl; }
 
-int TForm::Impl::Scale(int length) const noexcept {
-    return TForm::ScaledLength(length, pixelsPerInch, form.PixelsPerInch(), measuredTextHeight, form.TextHeight());
+int TForm::Impl::ScaleAt(int length, int density, int textHeight) const noexcept {
+    return TForm::ScaledLength(length, density, form.PixelsPerInch(), textHeight, form.TextHeight());
 }
+
+int TForm::Impl::Scale(int length) const noexcept { return ScaleAt(length, pixelsPerInch, measuredTextHeight); }
 
 TControl* TForm::Impl::ControlOf(HWND child) const {
     if (!child || GetParent(child) != window.get()) return nullptr;
@@ -236,10 +238,7 @@ ui_detail::FontHandle TForm::Impl::MakeFont(int density, int& textHeight) const 
 }
 
 SIZE TForm::Impl::ClientSizeAt(int density, int textHeight) const {
-    const auto scale = [&](int length) {
-        return TForm::ScaledLength(length, density, form.PixelsPerInch(), textHeight, form.TextHeight());
-    };
-    return {scale(form.clientWidth_), scale(form.clientHeight_)};
+    return {ScaleAt(form.clientWidth_, density, textHeight), ScaleAt(form.clientHeight_, density, textHeight)};
 }
 
 void TForm::Impl::Layout(int density, const POINT* at) {

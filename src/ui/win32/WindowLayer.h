@@ -146,8 +146,10 @@ struct TForm::Impl : ui_detail::BaseWindow<TForm::Impl> {
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     TApplication* OwningApplication() const noexcept { return form.Application(); }
 
-    // The design length scaled for the window's density.
+    // The design length scaled for the window's density, or for `density` where the font
+    // measures `textHeight`.
     int Scale(int length) const noexcept;
+    int ScaleAt(int length, int density, int textHeight) const noexcept;
     // The form's font at `density`, and its text height.
     ui_detail::FontHandle MakeFont(int density, int& textHeight) const;
     // The inner size that the scaling rule gives the window at `density`.
