@@ -13,29 +13,6 @@ caption='Usuwanie nieaktywnych użytkowników'
 # shellcheck source=x11-server.sh
 . "$(dirname "$0")/x11-server.sh"
 
-# A database of this test's own with $1 stale logins and two fresh ones, in $db.
-make_database() {
-    db="/var/lib/firebird/3.0/data/usuwanie_lost_display_$$_${#databases[@]}.fdb"
-    isql <<EOF >>"$work/isql.log" 2>&1 || { fail "could not make a test database"; return 1; }
-create database 'localhost:$db';
-$(cat "$root/tests/support/login-table.sql")
-set term ^;
-execute block as
-    declare i integer = 0;
-begin
-    while (i < $1) do begin
-        insert into WWW_USERS_LOGIN values ('stale', current_timestamp - 1);
-        i = i + 1;
-    end
-end^
-set term ;^
-insert into WWW_USERS_LOGIN values ('fresh-now', current_timestamp);
-insert into WWW_USERS_LOGIN values ('fresh-later', current_timestamp + 1);
-commit;
-EOF
-    databases+=("$db")
-}
-
 # A display of its own for one run: sets $xvfb, the X server to kill. The number that the
 # previous display wrote goes first, so that the new one's is read.
 start_display() {
@@ -84,7 +61,7 @@ kill_display_and_check() {
 }
 
 # --- The display goes while the success box shows.
-if make_database 2; then
+if make_login_database lost_display 2; then
     start_display
     if start_run "$db"; then
         box=''
@@ -108,7 +85,7 @@ fi
 
 # --- The display goes during the delete of 10^6 rows: while the database is shut down and
 # before the box, which the process never gets to show.
-if make_database 1000000; then
+if make_login_database lost_display 1000000; then
     start_display
     if start_run "$db"; then
         for _ in $(seq 300); do shut_down "$db" && break; sleep 0.05; done

@@ -14,14 +14,7 @@ caption='Usuwanie nieaktywnych użytkowników'
 # shellcheck source=x11-server.sh
 . "$(dirname "$0")/x11-server.sh" python3
 
-db="/var/lib/firebird/3.0/data/usuwanie_wait_cursor_$$.fdb"
-databases+=("$db")
-isql <<SQL >"$work/isql.log" 2>&1 || { cat "$work/isql.log" >&2; fail "could not make a test database"; finish_checks; }
-create database 'localhost:$db';
-$(cat "$root/tests/support/login-table.sql")
-insert into WWW_USERS_LOGIN values ('stale', current_timestamp - 1);
-commit;
-SQL
+make_login_database wait_cursor || { cat "$work/isql.log" >&2; finish_checks; }
 
 start_x11_session 1024x768x24
 python3 "$(dirname "$0")/held_relay.py" "$work/relay.port" "$work/relay.log" "$work/relay.open" &

@@ -60,18 +60,32 @@ drop_databases() {
 }
 trap 'drop_databases; cleanup' EXIT
 
-# A database of the test's own, usuwanie_$1_<pid>_<n>.fdb, with two stale and two fresh logins,
-# in $db; a check that fails when it cannot be made. Dropped at the end also when only its
-# creation went through.
+# A database of the test's own, usuwanie_$1_<pid>_<n>.fdb, in $db, with two fresh logins and
+# either two stale ones or, when $2 gives a number, that many stale logins made on the server;
+# a check that fails when it cannot be made. Dropped at the end also when only its creation went
+# through.
 make_login_database() {
+    local stale="insert into WWW_USERS_LOGIN values ('stale-two-days', current_timestamp - 2);
+insert into WWW_USERS_LOGIN values ('stale-864s', current_timestamp - 0.01);"
+    if [ -n "${2:-}" ]; then
+        stale="set term ^;
+execute block as
+    declare i integer = 0;
+begin
+    while (i < $2) do begin
+        insert into WWW_USERS_LOGIN values ('stale', current_timestamp - 1);
+        i = i + 1;
+    end
+end^
+set term ;^"
+    fi
     db="/var/lib/firebird/3.0/data/usuwanie_$1_$$_${#databases[@]}.fdb"
     databases+=("$db")
     # shellcheck disable=SC2154  # made by x11-session.sh
     isql <<EOF >>"$work/isql.log" 2>&1 || { fail "could not make a test database"; return 1; }
 create database 'localhost:$db';
 $(cat "$root/tests/support/login-table.sql")
-insert into WWW_USERS_LOGIN values ('stale-two-days', current_timestamp - 2);
-insert into WWW_USERS_LOGIN values ('stale-864s', current_timestamp - 0.01);
+$stale
 insert into WWW_USERS_LOGIN values ('fresh-now', current_timestamp);
 insert into WWW_USERS_LOGIN values ('fresh-later', current_timestamp + 1);
 commit;
