@@ -105,10 +105,6 @@ dismiss() {
     xdotool key Return
     wait_no_box || fail "$1: the box is still shown after Enter"
 }
-wait_online() {
-    for _ in $(seq 100); do shut_down "$1" || return 0; sleep 0.1; done
-    return 1
-}
 close_program() {
     xdotool mousemove --window "$window" 226 68 click 1
     expect_exit_zero "$app" "$1: Zamknij"
@@ -150,9 +146,8 @@ if start_program "right password"; then
             || fail "the database is not shut down while the success box shows ($(attributes "$db"))"
         xwd -root -out "$artifacts/success-box.xwd" 2>/dev/null
         dismiss "right password"
-        wait_online "$db" && pass "online after OK" || fail "still shut down after OK"
-        [ "$(rows "$db" "LOGIN starting 'stale'")" = 0 ] && [ "$(rows "$db" "LOGIN starting 'fresh'")" = 2 ] \
-            && pass "the stale rows are gone, the fresh ones kept" || fail "rows: $(rows "$db" '1 = 1') left"
+        wait_online "$db"
+        check_run_finished "$db" "right password"
         [ "$(others "$db")" = 0 ] && pass "the idle attachment was ended by the forced shutdown" \
             || fail "$(others "$db") other attachment(s) left"
         isql "localhost:$db" <<<"insert into WWW_USERS_LOGIN values ('stale-again', current_timestamp - 1);" >/dev/null

@@ -59,7 +59,7 @@ if window=$(wait_window "$caption"); then
         xdotool key Return
         wait_gone "$box" || fail "success message still shown after Enter"
         # The online request follows the box; a failure there would show the failure message.
-        for _ in $(seq 50); do shut_down "$db" || break; sleep 0.1; done
+        wait_online "$db" 50
         check_run_finished "$db" "after the success message"
         more=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vxc "$window")
         if [ "$more" = 0 ]; then

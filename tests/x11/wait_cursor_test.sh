@@ -66,8 +66,7 @@ if [ -s "$work/relay.log" ]; then
     done
     if [ -n "$box" ]; then
         xdotool windowactivate --sync "$box" key Return >/dev/null 2>&1
-        for _ in $(seq 100); do shut_down "$db" || break; sleep 0.1; done
-        if shut_down "$db"; then fail "the database stays shut down after the box"; else pass "the run ended"; fi
+        if wait_online "$db"; then pass "the run ended"; else fail "the database stays shut down after the box"; fi
         expect_pointer_restored "$probe" "$window" 220 12 "$idle"
     else
         fail "no box after the call was let through"

@@ -25,6 +25,11 @@ shut_down() { [[ $(attributes "$1") == *maintenance* || $(attributes "$1") == *s
 bring_online() {
     sysdba fbsvcmgr localhost:service_mgr action_properties dbname "$1" prp_db_online >/dev/null 2>&1
 }
+# Waits up to $2 tenths of a second (default 100) for database $1 to be online again.
+wait_online() {
+    for _ in $(seq "${2:-100}"); do shut_down "$1" || return 0; sleep 0.1; done
+    return 1
+}
 rows() { isql "localhost:$1" <<<"set heading off; select count(*) from WWW_USERS_LOGIN where $2;" | tr -d '[:space:]'; }
 
 # Checks that a run on database $1 finished its steps: the database online again, the stale rows
