@@ -27,8 +27,6 @@ runs=0
 start_run() {
     runs=$((runs + 1))
     local config="$work/config-$runs"
-    mkdir -p "$config/TXL"
-    chmod 0700 "$config" "$config/TXL"
     write_settings "$config" "localhost:$1"
     XDG_CONFIG_HOME=$config "$program" >"$work/program-$runs.log" 2>&1 &
     app=$!

@@ -39,11 +39,7 @@ runs=0
 start_program() {
     runs=$((runs + 1))
     local config="$work/config-$runs"
-    mkdir -m 0700 "$config" "$config/TXL"
-    if [ -n "${1:-}" ]; then
-        write_settings "$config" "${2:-localhost}:$1"
-        chmod 0600 "$config/TXL/ZN.reg"
-    fi
+    write_settings "$config" "${1:+${2:-localhost}:$1}"
     XDG_CONFIG_HOME=$config "${launcher[@]}" "$program" >>"$work/program.log" 2>&1 &
     app=$!
     pids+=("$app")

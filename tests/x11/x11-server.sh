@@ -96,10 +96,3 @@ insert into WWW_USERS_LOGIN values ('fresh-later', current_timestamp + 1);
 commit;
 EOF
 }
-
-# Writes the settings of a program whose settings folder (XDG_CONFIG_HOME) is $1: Sciezka $2.
-write_settings() {
-    mkdir -p "$1/TXL"
-    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"Sciezka"="%s"\r\n' \
-        "$2" >"$1/TXL/ZN.reg"
-}

@@ -1,7 +1,7 @@
 # Shared set-up of the tests that run real programs on a virtual X display under openbox.
 # Sourced, not run. Defines the checks of tests/support/shell-test.sh, $work (removed at exit),
-# $DISPLAY, wait_window and wait_exit; `start_x11_session` starts Xvfb (one 1024x768x24
-# screen) and openbox.
+# $DISPLAY, write_settings, wait_window and wait_exit; `start_x11_session` starts Xvfb (one
+# 1024x768x24 screen) and openbox.
 # shellcheck shell=bash disable=SC2015 # pass always succeeds: "check && pass || fail" is an if-else
 . "$(dirname "${BASH_SOURCE[0]}")/../support/shell-test.sh"
 
@@ -45,6 +45,20 @@ start_x11_session() {
         kill "$wm" 2>/dev/null
     done
     skip "openbox did not start: $(tail -n 3 "$work/openbox.log" | tr '\n' ' ')"
+}
+
+# Makes $1 a settings folder (XDG_CONFIG_HOME) as the program makes its own, the folder and its
+# TXL 0700, and with $2 writes TXL/ZN.reg, 0600, with Sciezka the string $2 (with $3 dword: the
+# dword $2).
+write_settings() {
+    mkdir -p "$1/TXL"
+    chmod 0700 "$1" "$1/TXL"
+    [ -n "${2:-}" ] || return 0
+    local data="\"$2\""
+    [ "${3:-}" = dword ] && data="dword:$2"
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"Sciezka"=%s\r\n' \
+        "$data" >"$1/TXL/ZN.reg"
+    chmod 0600 "$1/TXL/ZN.reg"
 }
 
 # Waits for a visible window whose name is exactly $1 and prints its id.
