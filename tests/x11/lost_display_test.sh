@@ -10,6 +10,8 @@ caption='Usuwanie nieaktywnych użytkowników'
 
 # shellcheck source=x11-session.sh
 . "$(dirname "$0")/x11-session.sh"
+# shellcheck source=x11-boxes.sh
+. "$(dirname "$0")/x11-boxes.sh"
 # shellcheck source=x11-server.sh
 . "$(dirname "$0")/x11-server.sh"
 
@@ -37,9 +39,6 @@ start_run() {
     xdotool key Tab Return
 }
 
-# The program's visible windows other than its main window: its boxes.
-boxes() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window"; }
-
 # Kills the display's X server and checks how the program ended: the run's database $1 online,
 # its stale rows gone and the fresh ones kept. $2 says when.
 kill_display_and_check() {
@@ -62,13 +61,7 @@ kill_display_and_check() {
 if make_login_database lost_display 2; then
     start_display
     if start_run "$db"; then
-        box=''
-        for _ in $(seq 200); do
-            box=$(boxes | head -1)
-            [ -n "$box" ] && break
-            sleep 0.1
-        done
-        if [ -n "$box" ]; then
+        if box=$(wait_box "$app" "$window" 200); then
             if shut_down "$db"; then
                 pass "shut down while the success box shows"
             else
@@ -88,7 +81,7 @@ if make_login_database lost_display 1000000; then
     if start_run "$db"; then
         for _ in $(seq 300); do shut_down "$db" && break; sleep 0.05; done
         if shut_down "$db"; then
-            if [ -z "$(boxes)" ]; then
+            if [ -z "$(boxes "$app" "$window")" ]; then
                 pass "shut down and no box yet: the delete runs"
             else
                 fail "the box showed before the display went"

@@ -61,7 +61,7 @@ if window=$(wait_window "$caption"); then
         # The online request follows the box; a failure there would show the failure message.
         wait_online "$db" 50
         check_run_finished "$db" "after the success message"
-        more=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vxc "$window")
+        more=$(boxes "$app" "$window" | wc -l)
         if [ "$more" = 0 ]; then
             pass "no box after the success message"
         else

@@ -9,6 +9,7 @@ program=$1
 caption='Usuwanie nieaktywnych użytkowników'
 
 . "$(dirname "$0")/x11-session.sh"
+. "$(dirname "$0")/x11-boxes.sh"
 . "$(dirname "$0")/../support/signals.sh"
 # shellcheck source=x11-server.sh
 . "$(dirname "$0")/x11-server.sh" python3
@@ -54,21 +55,6 @@ press_start() {
     xdotool key Tab Return
 }
 
-# The program's visible windows other than its main window: its boxes, found by process, since
-# their caption is empty.
-boxes() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window"; }
-
-# Waits up to 20 s for the one box of a run and prints its id.
-wait_box() {
-    local id
-    for _ in $(seq 200); do
-        id=$(boxes | head -1)
-        if [ -n "$id" ]; then echo "$id"; return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-
 # --- No run: each signal closes the window, exit code 0.
 for signal in TERM INT HUP; do
     start_program || continue
@@ -99,10 +85,10 @@ launcher=("${session_launcher[@]}")
 if make_database; then
     if start_program "$db"; then
         press_start
-        if box=$(wait_box); then
+        if box=$(wait_box "$app" "$window" 200); then
             xdotool windowactivate --sync "$box" key Return >/dev/null 2>&1
-            for _ in $(seq 100); do [ -z "$(boxes)" ] && break; sleep 0.1; done
-            [ -z "$(boxes)" ] || fail "the box is still there after Return"
+            for _ in $(seq 100); do [ -z "$(boxes "$app" "$window")" ] && break; sleep 0.1; done
+            [ -z "$(boxes "$app" "$window")" ] || fail "the box is still there after Return"
             if [ "$(rows "$db" "LOGIN starting with 'stale'")" = 0 ]; then
                 pass "the first START removed the stale rows"
             else
@@ -121,7 +107,7 @@ fi
 if make_database; then
     if start_program "$db"; then
         press_start
-        if box=$(wait_box); then
+        if box=$(wait_box "$app" "$window" 200); then
             if shut_down "$db"; then
                 pass "shut down while the success box shows ($(attributes "$db"))"
             else

@@ -11,6 +11,8 @@ caption='Usuwanie nieaktywnych użytkowników'
 
 # shellcheck source=x11-session.sh
 . "$(dirname "$0")/x11-session.sh"
+# shellcheck source=x11-boxes.sh
+. "$(dirname "$0")/x11-boxes.sh"
 # shellcheck source=x11-server.sh
 . "$(dirname "$0")/x11-server.sh" python3
 
@@ -58,13 +60,7 @@ if [ -s "$work/relay.log" ]; then
         *) fail "the pointer is named ${waiting%% *}, not the wait cursor" ;;
     esac
     touch "$work/relay.open"
-    box=''
-    for _ in $(seq 200); do
-        box=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window" | head -1)
-        [ -n "$box" ] && break
-        sleep 0.1
-    done
-    if [ -n "$box" ]; then
+    if box=$(wait_box "$app" "$window" 200); then
         xdotool windowactivate --sync "$box" key Return >/dev/null 2>&1
         if wait_online "$db"; then pass "the run ended"; else fail "the database stays shut down after the box"; fi
         expect_pointer_restored "$probe" "$window" 220 12 "$idle"

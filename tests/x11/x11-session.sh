@@ -120,14 +120,17 @@ wait_painted() {
     return 1
 }
 
-# Waits up to 5 s for window $1 to be no longer shown (unmapped or destroyed).
-wait_unmapped() {
-    for _ in $(seq 50); do
+# Waits up to $2 tenths of a second (default 100) for window $1 to be no longer shown (unmapped
+# or destroyed).
+wait_gone() {
+    for _ in $(seq "${2:-100}"); do
         xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
         sleep 0.1
     done
     return 1
 }
+# The same with 5 s, for tests/win32/real_exe_test.sh.
+wait_unmapped() { wait_gone "$1" 50; }
 
 # Waits up to 10 s for process $1 to end and puts its exit code in $code (in this shell: only
 # the shell that started a process can wait for it).
