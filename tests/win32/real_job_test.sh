@@ -213,11 +213,8 @@ fi
 # --- The connection cut during the run, through the tests' TCP relay: its second connection,
 # the one after the shutdown, is cut. The run leaves the database online; the next START works.
 make_database
-python3 "$here/cut_relay.py" "$work/cut.port" "$work/cut.log" 2 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/cut.port" ] && break; sleep 0.1; done
-settings "localhost/$(cat "$work/cut.port"):$db"
-if start_program "connection cut"; then
+if start_relay 100 "$here/cut_relay.py" "$work/cut.port" "$work/cut.log" 2 \
+    && settings "localhost/$(cat "$work/cut.port"):$db" && start_program "connection cut"; then
     type_and_start "$password"
     if expect_box "$failure" "connection cut"; then
         grep -q '^cut 2$' "$work/cut.log" && pass "connection cut: the relay cut the attachment after the shutdown" \

@@ -30,13 +30,9 @@ start_run() {
     runs=$((runs + 1))
     local config="$work/config-$runs"
     write_settings "$config" "localhost:$1"
-    XDG_CONFIG_HOME=$config "$program" >"$work/program-$runs.log" 2>&1 &
-    app=$!
-    pids+=("$app")
-    window=$(wait_window "$caption") || { fail "no window with the caption: $(tr "\n" " " <"$work/program-$runs.log")"; kill "$app"; return 1; }
+    launch_program "$config" "$work/program-$runs.log" "$program" || return 1
     xdotool windowactivate --sync "$window" >/dev/null 2>&1
-    printf '%s' "$password" | xdotool type --file -
-    xdotool key Tab Return
+    type_password_and_start
 }
 
 # Kills the display's X server and checks how the program ended: the run's database $1 online,

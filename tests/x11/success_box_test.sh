@@ -46,8 +46,7 @@ if window=$(wait_window "$caption"); then
     fi
     # The box gave the focus back to START: back to the password box, its text replaced.
     xdotool key shift+Tab ctrl+a
-    printf '%s' "$password" | xdotool type --file -
-    xdotool key Tab Return
+    type_password_and_start
     if box=$(wait_box "$app" "$window"); then
         check_untitled_box "$box" "success message" "$artifacts/success-message.png"
         # Only a run that got past the forced shutdown leaves the database shut down here.

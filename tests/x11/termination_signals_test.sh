@@ -41,18 +41,14 @@ start_program() {
     runs=$((runs + 1))
     local config="$work/config-$runs"
     write_settings "$config" "${1:+${2:-localhost}:$1}"
-    XDG_CONFIG_HOME=$config "${launcher[@]}" "$program" >>"$work/program.log" 2>&1 &
-    app=$!
-    pids+=("$app")
-    window=$(wait_window "$caption") || { fail "no window with the caption"; kill "$app"; return 1; }
+    launch_program "$config" "$work/program.log" "${launcher[@]}" "$program"
 }
 
 # Types the password into the password box and presses START from the keyboard.
 press_start() {
     xdotool windowactivate --sync "$window" >/dev/null 2>&1
     wait_focus "$window" || fail "the window did not take the keyboard focus"
-    printf '%s' "$password" | xdotool type --file -
-    xdotool key Tab Return
+    type_password_and_start
 }
 
 # --- No run: each signal closes the window, exit code 0.
@@ -126,15 +122,10 @@ fi
 # --- SIGTERM while the first client call of a START blocks (a relay holds its connection): taken
 # when the loop runs again, which is the success box's, so the run still finishes its steps.
 if make_database; then
-    python3 "$(dirname "$0")/held_relay.py" "$work/relay.port" "$work/relay.log" "$work/relay.open" &
-    pids+=($!)
-    for _ in $(seq 50); do [ -s "$work/relay.port" ] && break; sleep 0.1; done
-    if [ ! -s "$work/relay.port" ]; then
-        fail "the relay did not start"
-    elif start_program "$db" "127.0.0.1/$(cat "$work/relay.port")"; then
+    if start_relay 50 "$(dirname "$0")/held_relay.py" "$work/relay.port" "$work/relay.log" "$work/relay.open" \
+        && start_program "$db" "127.0.0.1/$(cat "$work/relay.port")"; then
         press_start
-        for _ in $(seq 100); do [ -s "$work/relay.log" ] && break; sleep 0.1; done
-        if [ -s "$work/relay.log" ]; then
+        if wait_file "$work/relay.log" 100; then
             kill -TERM "$app"
             # The program reads its signals in its event loop, which waits for the blocked call:
             # the signal stays pending meanwhile, and the program runs on. Whether the run then

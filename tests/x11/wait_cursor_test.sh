@@ -19,16 +19,10 @@ caption='Usuwanie nieaktywnych użytkowników'
 make_login_database wait_cursor || { cat "$work/isql.log" >&2; finish_checks; }
 
 start_x11_session 1024x768x24
-python3 "$(dirname "$0")/held_relay.py" "$work/relay.port" "$work/relay.log" "$work/relay.open" &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/relay.port" ] && break; sleep 0.1; done
-[ -s "$work/relay.port" ] || { fail "the relay did not start"; finish_checks; }
+start_relay 50 "$(dirname "$0")/held_relay.py" "$work/relay.port" "$work/relay.log" "$work/relay.open" || finish_checks
 
 write_settings "$work/config" "127.0.0.1/$(cat "$work/relay.port"):$db"
-XDG_CONFIG_HOME=$work/config "$program" >"$work/program.log" 2>&1 &
-app=$!
-pids+=("$app")
-window=$(wait_window "$caption") || { fail "no window with the caption: $(tr '\n' ' ' <"$work/program.log")"; finish_checks; }
+launch_program "$work/config" "$work/program.log" "$program" || finish_checks
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
 # On the form's own background, right of the label, above the password box.
 xdotool mousemove --sync --window "$window" 220 12
@@ -41,10 +35,8 @@ for _ in $(seq 50); do
     previous=$idle
     sleep 0.1
 done
-printf '%s' "$password" | xdotool type --file -
-xdotool key Tab Return
-for _ in $(seq 100); do [ -s "$work/relay.log" ] && break; sleep 0.1; done
-if [ -s "$work/relay.log" ]; then
+type_password_and_start
+if wait_file "$work/relay.log" 100; then
     # The call blocks until the gate opens, and the pointer does not move: what shows now was
     # sent before the call.
     waiting=$("$probe")

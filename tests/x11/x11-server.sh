@@ -32,6 +32,24 @@ wait_online() {
 }
 rows() { isql "localhost:$1" <<<"set heading off; select count(*) from WWW_USERS_LOGIN where $2;" | tr -d '[:space:]'; }
 
+# Types the SYSDBA password into the password box, which has the keyboard focus, and presses
+# START from the keyboard.
+type_password_and_start() {
+    printf '%s' "$password" | xdotool type --file -
+    xdotool key Tab Return
+}
+
+# Starts python3 $2 $3 $4..., a relay of the tests that writes its port to file $3, and waits up
+# to $1 tenths of a second for the port; a check that fails when none comes.
+start_relay() {
+    local tenths=$1
+    shift
+    python3 "$@" &
+    # shellcheck disable=SC2154  # made by x11-session.sh
+    pids+=($!)
+    wait_file "$2" "$tenths" || { fail "the relay $(basename "$1") did not start"; return 1; }
+}
+
 # Checks that a run on database $1 finished its steps: the database online again, the stale rows
 # gone and the two fresh ones kept. $2 says which run.
 check_run_finished() {

@@ -24,8 +24,7 @@ start_x11_session() {
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
     pids+=($!)
     # A busy machine can take long to start them: up to 20 s each.
-    for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.1; done
-    [ -s "$work/display" ] || skip "Xvfb did not start"
+    wait_file "$work/display" 200 || skip "Xvfb did not start"
     DISPLAY=":$(cat "$work/display")"
     export DISPLAY
     export XDG_RUNTIME_DIR="$work"
@@ -45,6 +44,25 @@ start_x11_session() {
         kill "$wm" 2>/dev/null
     done
     skip "openbox did not start: $(tail -n 3 "$work/openbox.log" | tr '\n' ' ')"
+}
+
+# Waits up to $2 tenths of a second (default 50) for file $1 to have something in it.
+wait_file() {
+    for _ in $(seq "${2:-50}"); do [ -s "$1" ] && return 0; sleep 0.1; done
+    return 1
+}
+
+# Starts `$3...` with the settings folder $1 and its output added to $2, and waits for its
+# window with the caption $caption; sets $app and $window. When no window comes, a check that
+# fails with the output, and the process is ended.
+launch_program() {
+    local config=$1 log=$2
+    shift 2
+    XDG_CONFIG_HOME=$config "$@" >>"$log" 2>&1 &
+    app=$!
+    pids+=("$app")
+    # shellcheck disable=SC2154  # the test's own
+    window=$(wait_window "$caption") || { fail "no window with the caption: $(tr '\n' ' ' <"$log")"; kill "$app"; return 1; }
 }
 
 # Makes $1 a settings folder (XDG_CONFIG_HOME) as the program makes its own, the folder and its
