@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# shellcheck disable=SC2015,SC2119  # pass always succeeds; start_x11_session takes no argument of the script's
+# shellcheck disable=SC2015  # pass always succeeds: "check && pass || fail" is an if-else
 # The real program under Wine doing the whole job against the local Firebird server: its
 # gds32.dll is the relay to the machine's real libfbclient.so.2 (tests/wine/realclient), its
 # settings are in Wine's registry, and each case has a database of its own.

@@ -15,15 +15,6 @@ caption='Usuwanie nieaktywnych użytkowników'
 # shellcheck source=x11-server.sh
 . "$(dirname "$0")/x11-server.sh"
 
-# A display of its own for one run: sets $xvfb, the X server to kill. The number that the
-# previous display wrote goes first, so that the new one's is read.
-start_display() {
-    local before=${#pids[@]}
-    rm -f "$work/display"
-    start_x11_session 1024x768x24
-    xvfb=${pids[$before]}
-}
-
 # Starts the program on database $1 and presses START; sets $app and $window.
 runs=0
 start_run() {
@@ -55,7 +46,7 @@ kill_display_and_check() {
 
 # --- The display goes while the success box shows.
 if make_login_database lost_display 2; then
-    start_display
+    start_x11_session
     if start_run "$db"; then
         if box=$(wait_box "$app" "$window" 200); then
             if shut_down "$db"; then
@@ -73,7 +64,7 @@ fi
 # --- The display goes during the delete of 10^6 rows: while the database is shut down and
 # before the box, which the process never gets to show.
 if make_login_database lost_display 1000000; then
-    start_display
+    start_x11_session
     if start_run "$db"; then
         for _ in $(seq 300); do shut_down "$db" && break; sleep 0.05; done
         if shut_down "$db"; then

@@ -22,8 +22,6 @@ set --
 make_login_database success_box || finish_checks
 write_settings "$work/config" "localhost:$db"
 
-# The session takes its default display size.
-# shellcheck disable=SC2119
 start_x11_session
 XDG_CONFIG_HOME=$work/config "$program" >"$work/run.log" 2>&1 &
 app=$!

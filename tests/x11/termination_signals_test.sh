@@ -13,8 +13,6 @@ caption='Usuwanie nieaktywnych użytkowników'
 . "$(dirname "$0")/../support/signals.sh"
 # shellcheck source=x11-server.sh
 . "$(dirname "$0")/x11-server.sh" python3
-# The session takes its default display size.
-# shellcheck disable=SC2119
 start_x11_session
 
 make_database() { make_login_database signals; }

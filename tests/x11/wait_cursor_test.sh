@@ -18,7 +18,7 @@ caption='Usuwanie nieaktywnych użytkowników'
 
 make_login_database wait_cursor || { cat "$work/isql.log" >&2; finish_checks; }
 
-start_x11_session 1024x768x24
+start_x11_session
 start_relay 50 "$(dirname "$0")/held_relay.py" "$work/relay.port" "$work/relay.log" "$work/relay.open" || finish_checks
 
 write_settings "$work/config" "127.0.0.1/$(cat "$work/relay.port"):$db"

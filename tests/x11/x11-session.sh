@@ -19,10 +19,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of its own, picked by the server, with openbox on it.
+# A display of its own, picked by the server, with openbox on it; $xvfb is its X server. Each
+# call starts another one: the number that the previous display wrote goes first, so that the
+# new one's is read.
 start_x11_session() {
+    rm -f "$work/display"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-    pids+=($!)
+    xvfb=$!
+    pids+=("$xvfb")
     # A busy machine can take long to start them: up to 20 s each.
     wait_file "$work/display" 200 || skip "Xvfb did not start"
     DISPLAY=":$(cat "$work/display")"
