@@ -12,6 +12,8 @@ caption='Usuwanie nieaktywnych użytkowników'
 . "$(dirname "$0")/x11-session.sh"
 # shellcheck source=x11-boxes.sh
 . "$(dirname "$0")/x11-boxes.sh"
+# Sourced with no arguments of the script's: they would name tools for it to look for.
+set --
 # shellcheck source=x11-server.sh
 . "$(dirname "$0")/x11-server.sh"
 
