@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# shellcheck disable=SC2015,SC2119  # pass always succeeds; start_x11_session takes no argument of the script's
+# shellcheck disable=SC2015  # pass always succeeds: "check && pass || fail" is an if-else
 # The real program under Wine doing the whole job against the local Firebird server: its
 # gds32.dll is the relay to the machine's real libfbclient.so.2 (tests/wine/realclient), its
 # settings are in Wine's registry, and each case has a database of its own.
@@ -105,10 +105,6 @@ dismiss() {
     xdotool key Return
     wait_no_box || fail "$1: the box is still shown after Enter"
 }
-wait_online() {
-    for _ in $(seq 100); do shut_down "$1" || return 0; sleep 0.1; done
-    return 1
-}
 close_program() {
     xdotool mousemove --window "$window" 226 68 click 1
     expect_exit_zero "$app" "$1: Zamknij"
@@ -150,9 +146,8 @@ if start_program "right password"; then
             || fail "the database is not shut down while the success box shows ($(attributes "$db"))"
         xwd -root -out "$artifacts/success-box.xwd" 2>/dev/null
         dismiss "right password"
-        wait_online "$db" && pass "online after OK" || fail "still shut down after OK"
-        [ "$(rows "$db" "LOGIN starting 'stale'")" = 0 ] && [ "$(rows "$db" "LOGIN starting 'fresh'")" = 2 ] \
-            && pass "the stale rows are gone, the fresh ones kept" || fail "rows: $(rows "$db" '1 = 1') left"
+        wait_online "$db"
+        check_run_finished "$db" "right password"
         [ "$(others "$db")" = 0 ] && pass "the idle attachment was ended by the forced shutdown" \
             || fail "$(others "$db") other attachment(s) left"
         isql "localhost:$db" <<<"insert into WWW_USERS_LOGIN values ('stale-again', current_timestamp - 1);" >/dev/null
@@ -218,11 +213,8 @@ fi
 # --- The connection cut during the run, through the tests' TCP relay: its second connection,
 # the one after the shutdown, is cut. The run leaves the database online; the next START works.
 make_database
-python3 "$here/cut_relay.py" "$work/cut.port" "$work/cut.log" 2 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/cut.port" ] && break; sleep 0.1; done
-settings "localhost/$(cat "$work/cut.port"):$db"
-if start_program "connection cut"; then
+if start_relay 100 "$here/cut_relay.py" "$work/cut.port" "$work/cut.log" 2 \
+    && settings "localhost/$(cat "$work/cut.port"):$db" && start_program "connection cut"; then
     type_and_start "$password"
     if expect_box "$failure" "connection cut"; then
         grep -q '^cut 2$' "$work/cut.log" && pass "connection cut: the relay cut the attachment after the shutdown" \

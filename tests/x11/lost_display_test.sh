@@ -10,60 +10,23 @@ caption='Usuwanie nieaktywnych użytkowników'
 
 # shellcheck source=x11-session.sh
 . "$(dirname "$0")/x11-session.sh"
+# shellcheck source=x11-boxes.sh
+. "$(dirname "$0")/x11-boxes.sh"
+# Sourced with no arguments of the script's: they would name tools for it to look for.
+set --
 # shellcheck source=x11-server.sh
 . "$(dirname "$0")/x11-server.sh"
-
-# A database of this test's own with $1 stale logins and two fresh ones, in $db.
-make_database() {
-    db="/var/lib/firebird/3.0/data/usuwanie_lost_display_$$_${#databases[@]}.fdb"
-    isql <<EOF >>"$work/isql.log" 2>&1 || { fail "could not make a test database"; return 1; }
-create database 'localhost:$db';
-$(cat "$root/tests/support/login-table.sql")
-set term ^;
-execute block as
-    declare i integer = 0;
-begin
-    while (i < $1) do begin
-        insert into WWW_USERS_LOGIN values ('stale', current_timestamp - 1);
-        i = i + 1;
-    end
-end^
-set term ;^
-insert into WWW_USERS_LOGIN values ('fresh-now', current_timestamp);
-insert into WWW_USERS_LOGIN values ('fresh-later', current_timestamp + 1);
-commit;
-EOF
-    databases+=("$db")
-}
-
-# A display of its own for one run: sets $xvfb, the X server to kill. The number that the
-# previous display wrote goes first, so that the new one's is read.
-start_display() {
-    local before=${#pids[@]}
-    rm -f "$work/display"
-    start_x11_session 1024x768x24
-    xvfb=${pids[$before]}
-}
 
 # Starts the program on database $1 and presses START; sets $app and $window.
 runs=0
 start_run() {
     runs=$((runs + 1))
     local config="$work/config-$runs"
-    mkdir -p "$config/TXL"
-    chmod 0700 "$config" "$config/TXL"
     write_settings "$config" "localhost:$1"
-    XDG_CONFIG_HOME=$config "$program" >"$work/program-$runs.log" 2>&1 &
-    app=$!
-    pids+=("$app")
-    window=$(wait_window "$caption") || { fail "no window with the caption: $(tr "\n" " " <"$work/program-$runs.log")"; kill "$app"; return 1; }
+    launch_program "$config" "$work/program-$runs.log" "$program" || return 1
     xdotool windowactivate --sync "$window" >/dev/null 2>&1
-    printf '%s' "$password" | xdotool type --file -
-    xdotool key Tab Return
+    type_password_and_start
 }
-
-# The program's visible windows other than its main window: its boxes.
-boxes() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window"; }
 
 # Kills the display's X server and checks how the program ended: the run's database $1 online,
 # its stale rows gone and the fresh ones kept. $2 says when.
@@ -84,16 +47,10 @@ kill_display_and_check() {
 }
 
 # --- The display goes while the success box shows.
-if make_database 2; then
-    start_display
+if make_login_database lost_display 2; then
+    start_x11_session
     if start_run "$db"; then
-        box=''
-        for _ in $(seq 200); do
-            box=$(boxes | head -1)
-            [ -n "$box" ] && break
-            sleep 0.1
-        done
-        if [ -n "$box" ]; then
+        if box=$(wait_box "$app" "$window" 200); then
             if shut_down "$db"; then
                 pass "shut down while the success box shows"
             else
@@ -108,12 +65,12 @@ fi
 
 # --- The display goes during the delete of 10^6 rows: while the database is shut down and
 # before the box, which the process never gets to show.
-if make_database 1000000; then
-    start_display
+if make_login_database lost_display 1000000; then
+    start_x11_session
     if start_run "$db"; then
         for _ in $(seq 300); do shut_down "$db" && break; sleep 0.05; done
         if shut_down "$db"; then
-            if [ -z "$(boxes)" ]; then
+            if [ -z "$(boxes "$app" "$window")" ]; then
                 pass "shut down and no box yet: the delete runs"
             else
                 fail "the box showed before the display went"

@@ -30,12 +30,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-as_user() { setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups "$@"; }
+# The command prefix that runs a command as $user; an array, so that start_as_user can exec it.
+as_user=(setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups)
 
 # Reads a few bytes at the start of the first readable mapping of process $1, as $user; prints
 # "read" or the error.
 read_memory() {
-    as_user "$python" - "$1" <<'PY'
+    "${as_user[@]}" "$python" - "$1" <<'PY'
 import sys
 pid = sys.argv[1]
 try:
@@ -52,9 +53,9 @@ PY
 
 # Starts `$@` as $user in the work folder with core files allowed; sets $pid.
 start_as_user() {
-    (cd "$work" && ulimit -c unlimited 2>/dev/null; exec setpriv --reuid="$user" --regid="$(id -g "$user")" \
-        --clear-groups env HOME="$work" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen \
-        XDG_RUNTIME_DIR="$work" "$@") >>"$work/program.log" 2>&1 &
+    (cd "$work" && ulimit -c unlimited 2>/dev/null; exec "${as_user[@]}" env HOME="$work" \
+        XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$@") \
+        >>"$work/program.log" 2>&1 &
     pid=$!
     pids+=("$pid")
 }
@@ -104,7 +105,7 @@ if [ "$result" = read ]; then
 else
     pass "the program's memory cannot be read by another process of the same user ($result)"
 fi
-if grep -q '^TracerPid:' "/proc/$pid/status" && as_user "$python" -c 'import ctypes, sys
+if grep -q '^TracerPid:' "/proc/$pid/status" && "${as_user[@]}" "$python" -c 'import ctypes, sys
 libc = ctypes.CDLL(None, use_errno=True)
 PTRACE_ATTACH, PTRACE_DETACH = 16, 17
 pid = int(sys.argv[1])
@@ -114,7 +115,7 @@ else
     fail "another process of the same user attached to the program"
 fi
 quit_and_wait "$pid"
-if [ "$core_pattern" != core ] && [ "${core_pattern#|}" != "$core_pattern" ]; then
+if [ "${core_pattern#|}" != "$core_pattern" ]; then
     pass "core files go to a program ($core_pattern): not checked"
 elif [ "$control_cores" = 0 ]; then
     pass "this system made no core file for the control process either: not checked"

@@ -60,11 +60,6 @@ fi
 
 # --- The boxes, and the keys that the password box takes. The settings point at a port where
 # nothing listens, so that START fails at once without a server.
-settings=$work/config/TXL/ZN.reg
-write_settings() {
-    mkdir -p "$(dirname "$settings")"
-    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n%s\r\n' "$1" >"$settings"
-}
 
 # Presses START from the password box and prints the box that comes up.
 start_from_password_box() {
@@ -79,7 +74,7 @@ dismiss() {
 }
 
 setxkbmap -layout pl || skip "the Polish keyboard map cannot be set"
-write_settings '"Sciezka"="127.0.0.1/1:/nonexistent/usuwanie.fdb"'
+write_settings "$work/config" 127.0.0.1/1:/nonexistent/usuwanie.fdb
 XDG_CONFIG_HOME=$work/config "$program" >"$work/boxes.log" 2>&1 &
 app=$!
 if window=$(wait_window "$caption"); then
@@ -109,7 +104,7 @@ if window=$(wait_window "$caption"); then
 
     # A number in the settings stops START in the exception display: the title as its caption,
     # its error icon, and no icon on its button.
-    write_settings '"Sciezka"=dword:00000001'
+    write_settings "$work/config" 00000001 dword
     xdotool key Return
     if display=$(wait_box "$app" "$window"); then
         image=$artifacts/exception-display.png

@@ -9,11 +9,10 @@ program=$1
 caption='Usuwanie nieaktywnych użytkowników'
 
 . "$(dirname "$0")/x11-session.sh"
+. "$(dirname "$0")/x11-boxes.sh"
 . "$(dirname "$0")/../support/signals.sh"
 # shellcheck source=x11-server.sh
 . "$(dirname "$0")/x11-server.sh" python3
-# The session takes its default display size.
-# shellcheck disable=SC2119
 start_x11_session
 
 make_database() { make_login_database signals; }
@@ -39,38 +38,15 @@ runs=0
 start_program() {
     runs=$((runs + 1))
     local config="$work/config-$runs"
-    mkdir -m 0700 "$config" "$config/TXL"
-    if [ -n "${1:-}" ]; then
-        write_settings "$config" "${2:-localhost}:$1"
-        chmod 0600 "$config/TXL/ZN.reg"
-    fi
-    XDG_CONFIG_HOME=$config "${launcher[@]}" "$program" >>"$work/program.log" 2>&1 &
-    app=$!
-    pids+=("$app")
-    window=$(wait_window "$caption") || { fail "no window with the caption"; kill "$app"; return 1; }
+    write_settings "$config" "${1:+${2:-localhost}:$1}"
+    launch_program "$config" "$work/program.log" "${launcher[@]}" "$program"
 }
 
 # Types the password into the password box and presses START from the keyboard.
 press_start() {
     xdotool windowactivate --sync "$window" >/dev/null 2>&1
     wait_focus "$window" || fail "the window did not take the keyboard focus"
-    printf '%s' "$password" | xdotool type --file -
-    xdotool key Tab Return
-}
-
-# The program's visible windows other than its main window: its boxes, found by process, since
-# their caption is empty.
-boxes() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window"; }
-
-# Waits up to 20 s for the one box of a run and prints its id.
-wait_box() {
-    local id
-    for _ in $(seq 200); do
-        id=$(boxes | head -1)
-        if [ -n "$id" ]; then echo "$id"; return 0; fi
-        sleep 0.1
-    done
-    return 1
+    type_password_and_start
 }
 
 # --- No run: each signal closes the window, exit code 0.
@@ -103,10 +79,10 @@ launcher=("${session_launcher[@]}")
 if make_database; then
     if start_program "$db"; then
         press_start
-        if box=$(wait_box); then
+        if box=$(wait_box "$app" "$window" 200); then
             xdotool windowactivate --sync "$box" key Return >/dev/null 2>&1
-            for _ in $(seq 100); do [ -z "$(boxes)" ] && break; sleep 0.1; done
-            [ -z "$(boxes)" ] || fail "the box is still there after Return"
+            for _ in $(seq 100); do [ -z "$(boxes "$app" "$window")" ] && break; sleep 0.1; done
+            [ -z "$(boxes "$app" "$window")" ] || fail "the box is still there after Return"
             if [ "$(rows "$db" "LOGIN starting with 'stale'")" = 0 ]; then
                 pass "the first START removed the stale rows"
             else
@@ -125,7 +101,7 @@ fi
 if make_database; then
     if start_program "$db"; then
         press_start
-        if box=$(wait_box); then
+        if box=$(wait_box "$app" "$window" 200); then
             if shut_down "$db"; then
                 pass "shut down while the success box shows ($(attributes "$db"))"
             else
@@ -144,15 +120,10 @@ fi
 # --- SIGTERM while the first client call of a START blocks (a relay holds its connection): taken
 # when the loop runs again, which is the success box's, so the run still finishes its steps.
 if make_database; then
-    python3 "$(dirname "$0")/held_relay.py" "$work/relay.port" "$work/relay.log" "$work/relay.open" &
-    pids+=($!)
-    for _ in $(seq 50); do [ -s "$work/relay.port" ] && break; sleep 0.1; done
-    if [ ! -s "$work/relay.port" ]; then
-        fail "the relay did not start"
-    elif start_program "$db" "127.0.0.1/$(cat "$work/relay.port")"; then
+    if start_relay 50 "$(dirname "$0")/held_relay.py" "$work/relay.port" "$work/relay.log" "$work/relay.open" \
+        && start_program "$db" "127.0.0.1/$(cat "$work/relay.port")"; then
         press_start
-        for _ in $(seq 100); do [ -s "$work/relay.log" ] && break; sleep 0.1; done
-        if [ -s "$work/relay.log" ]; then
+        if wait_file "$work/relay.log" 100; then
             kill -TERM "$app"
             # The program reads its signals in its event loop, which waits for the blocked call:
             # the signal stays pending meanwhile, and the program runs on. Whether the run then

@@ -11,29 +11,18 @@ caption='Usuwanie nieaktywnych użytkowników'
 
 # shellcheck source=x11-session.sh
 . "$(dirname "$0")/x11-session.sh"
+# shellcheck source=x11-boxes.sh
+. "$(dirname "$0")/x11-boxes.sh"
 # shellcheck source=x11-server.sh
 . "$(dirname "$0")/x11-server.sh" python3
 
-db="/var/lib/firebird/3.0/data/usuwanie_wait_cursor_$$.fdb"
-databases+=("$db")
-isql <<SQL >"$work/isql.log" 2>&1 || { cat "$work/isql.log" >&2; fail "could not make a test database"; finish_checks; }
-create database 'localhost:$db';
-$(cat "$root/tests/support/login-table.sql")
-insert into WWW_USERS_LOGIN values ('stale', current_timestamp - 1);
-commit;
-SQL
+make_login_database wait_cursor || { cat "$work/isql.log" >&2; finish_checks; }
 
-start_x11_session 1024x768x24
-python3 "$(dirname "$0")/held_relay.py" "$work/relay.port" "$work/relay.log" "$work/relay.open" &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/relay.port" ] && break; sleep 0.1; done
-[ -s "$work/relay.port" ] || { fail "the relay did not start"; finish_checks; }
+start_x11_session
+start_relay 50 "$(dirname "$0")/held_relay.py" "$work/relay.port" "$work/relay.log" "$work/relay.open" || finish_checks
 
 write_settings "$work/config" "127.0.0.1/$(cat "$work/relay.port"):$db"
-XDG_CONFIG_HOME=$work/config "$program" >"$work/program.log" 2>&1 &
-app=$!
-pids+=("$app")
-window=$(wait_window "$caption") || { fail "no window with the caption: $(tr '\n' ' ' <"$work/program.log")"; finish_checks; }
+launch_program "$work/config" "$work/program.log" "$program" || finish_checks
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
 # On the form's own background, right of the label, above the password box.
 xdotool mousemove --sync --window "$window" 220 12
@@ -46,10 +35,8 @@ for _ in $(seq 50); do
     previous=$idle
     sleep 0.1
 done
-printf '%s' "$password" | xdotool type --file -
-xdotool key Tab Return
-for _ in $(seq 100); do [ -s "$work/relay.log" ] && break; sleep 0.1; done
-if [ -s "$work/relay.log" ]; then
+type_password_and_start
+if wait_file "$work/relay.log" 100; then
     # The call blocks until the gate opens, and the pointer does not move: what shows now was
     # sent before the call.
     waiting=$("$probe")
@@ -65,16 +52,9 @@ if [ -s "$work/relay.log" ]; then
         *) fail "the pointer is named ${waiting%% *}, not the wait cursor" ;;
     esac
     touch "$work/relay.open"
-    box=''
-    for _ in $(seq 200); do
-        box=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window" | head -1)
-        [ -n "$box" ] && break
-        sleep 0.1
-    done
-    if [ -n "$box" ]; then
+    if box=$(wait_box "$app" "$window" 200); then
         xdotool windowactivate --sync "$box" key Return >/dev/null 2>&1
-        for _ in $(seq 100); do shut_down "$db" || break; sleep 0.1; done
-        if shut_down "$db"; then fail "the database stays shut down after the box"; else pass "the run ended"; fi
+        if wait_online "$db"; then pass "the run ended"; else fail "the database stays shut down after the box"; fi
         expect_pointer_restored "$probe" "$window" 220 12 "$idle"
     else
         fail "no box after the call was let through"

@@ -2,21 +2,17 @@
 # x11-session.sh.
 # shellcheck shell=bash disable=SC2015 # pass always succeeds: "check && pass || fail" is an if-else
 
-# Waits for a visible window of process $1 other than window $2 and prints its id.
+# The visible windows of process $1 other than its main window $2: its boxes, found by process,
+# since their captions may be empty.
+boxes() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -vx "$2"; }
+
+# Waits up to $3 tenths of a second (default 100) for a box of process $1 with main window $2
+# and prints its id.
 wait_box() {
     local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -vx "$2" | head -1)
+    for _ in $(seq "${3:-100}"); do
+        id=$(boxes "$1" "$2" | head -1)
         if [ -n "$id" ]; then echo "$id"; return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-
-# Waits up to 10 s for window $1 to be gone from the screen.
-wait_gone() {
-    for _ in $(seq 100); do
-        xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
         sleep 0.1
     done
     return 1

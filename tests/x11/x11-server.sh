@@ -25,7 +25,30 @@ shut_down() { [[ $(attributes "$1") == *maintenance* || $(attributes "$1") == *s
 bring_online() {
     sysdba fbsvcmgr localhost:service_mgr action_properties dbname "$1" prp_db_online >/dev/null 2>&1
 }
+# Waits up to $2 tenths of a second (default 100) for database $1 to be online again.
+wait_online() {
+    for _ in $(seq "${2:-100}"); do shut_down "$1" || return 0; sleep 0.1; done
+    return 1
+}
 rows() { isql "localhost:$1" <<<"set heading off; select count(*) from WWW_USERS_LOGIN where $2;" | tr -d '[:space:]'; }
+
+# Types the SYSDBA password into the password box, which has the keyboard focus, and presses
+# START from the keyboard.
+type_password_and_start() {
+    printf '%s' "$password" | xdotool type --file -
+    xdotool key Tab Return
+}
+
+# Starts python3 $2 $3 $4..., a relay of the tests that writes its port to file $3, and waits up
+# to $1 tenths of a second for the port; a check that fails when none comes.
+start_relay() {
+    local tenths=$1
+    shift
+    python3 "$@" &
+    # shellcheck disable=SC2154  # made by x11-session.sh
+    pids+=($!)
+    wait_file "$2" "$tenths" || { fail "the relay $(basename "$1") did not start"; return 1; }
+}
 
 # Checks that a run on database $1 finished its steps: the database online again, the stale rows
 # gone and the two fresh ones kept. $2 says which run.
@@ -60,27 +83,34 @@ drop_databases() {
 }
 trap 'drop_databases; cleanup' EXIT
 
-# A database of the test's own, usuwanie_$1_<pid>_<n>.fdb, with two stale and two fresh logins,
-# in $db; a check that fails when it cannot be made. Dropped at the end also when only its
-# creation went through.
+# A database of the test's own, usuwanie_$1_<pid>_<n>.fdb, in $db, with two fresh logins and
+# either two stale ones or, when $2 gives a number, that many stale logins made on the server;
+# a check that fails when it cannot be made. Dropped at the end also when only its creation went
+# through.
 make_login_database() {
+    local stale="insert into WWW_USERS_LOGIN values ('stale-two-days', current_timestamp - 2);
+insert into WWW_USERS_LOGIN values ('stale-864s', current_timestamp - 0.01);"
+    if [ -n "${2:-}" ]; then
+        stale="set term ^;
+execute block as
+    declare i integer = 0;
+begin
+    while (i < $2) do begin
+        insert into WWW_USERS_LOGIN values ('stale', current_timestamp - 1);
+        i = i + 1;
+    end
+end^
+set term ;^"
+    fi
     db="/var/lib/firebird/3.0/data/usuwanie_$1_$$_${#databases[@]}.fdb"
     databases+=("$db")
     # shellcheck disable=SC2154  # made by x11-session.sh
     isql <<EOF >>"$work/isql.log" 2>&1 || { fail "could not make a test database"; return 1; }
 create database 'localhost:$db';
 $(cat "$root/tests/support/login-table.sql")
-insert into WWW_USERS_LOGIN values ('stale-two-days', current_timestamp - 2);
-insert into WWW_USERS_LOGIN values ('stale-864s', current_timestamp - 0.01);
+$stale
 insert into WWW_USERS_LOGIN values ('fresh-now', current_timestamp);
 insert into WWW_USERS_LOGIN values ('fresh-later', current_timestamp + 1);
 commit;
 EOF
-}
-
-# Writes the settings of a program whose settings folder (XDG_CONFIG_HOME) is $1: Sciezka $2.
-write_settings() {
-    mkdir -p "$1/TXL"
-    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"Sciezka"="%s"\r\n' \
-        "$2" >"$1/TXL/ZN.reg"
 }

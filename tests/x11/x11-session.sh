@@ -1,7 +1,7 @@
 # Shared set-up of the tests that run real programs on a virtual X display under openbox.
 # Sourced, not run. Defines the checks of tests/support/shell-test.sh, $work (removed at exit),
-# $DISPLAY, wait_window and wait_exit; `start_x11_session` starts Xvfb (one 1024x768x24
-# screen) and openbox.
+# $DISPLAY, write_settings, wait_window and wait_exit; `start_x11_session` starts Xvfb (one
+# 1024x768x24 screen) and openbox.
 # shellcheck shell=bash disable=SC2015 # pass always succeeds: "check && pass || fail" is an if-else
 . "$(dirname "${BASH_SOURCE[0]}")/../support/shell-test.sh"
 
@@ -19,13 +19,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of its own, picked by the server, with openbox on it.
+# A display of its own, picked by the server, with openbox on it; $xvfb is its X server. Each
+# call starts another one: the number that the previous display wrote goes first, so that the
+# new one's is read.
 start_x11_session() {
+    rm -f "$work/display"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-    pids+=($!)
+    xvfb=$!
+    pids+=("$xvfb")
     # A busy machine can take long to start them: up to 20 s each.
-    for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.1; done
-    [ -s "$work/display" ] || skip "Xvfb did not start"
+    wait_file "$work/display" 200 || skip "Xvfb did not start"
     DISPLAY=":$(cat "$work/display")"
     export DISPLAY
     export XDG_RUNTIME_DIR="$work"
@@ -45,6 +48,39 @@ start_x11_session() {
         kill "$wm" 2>/dev/null
     done
     skip "openbox did not start: $(tail -n 3 "$work/openbox.log" | tr '\n' ' ')"
+}
+
+# Waits up to $2 tenths of a second (default 50) for file $1 to have something in it.
+wait_file() {
+    for _ in $(seq "${2:-50}"); do [ -s "$1" ] && return 0; sleep 0.1; done
+    return 1
+}
+
+# Starts `$3...` with the settings folder $1 and its output added to $2, and waits for its
+# window with the caption $caption; sets $app and $window. When no window comes, a check that
+# fails with the output, and the process is ended.
+launch_program() {
+    local config=$1 log=$2
+    shift 2
+    XDG_CONFIG_HOME=$config "$@" >>"$log" 2>&1 &
+    app=$!
+    pids+=("$app")
+    # shellcheck disable=SC2154  # the test's own
+    window=$(wait_window "$caption") || { fail "no window with the caption: $(tr '\n' ' ' <"$log")"; kill "$app"; return 1; }
+}
+
+# Makes $1 a settings folder (XDG_CONFIG_HOME) as the program makes its own, the folder and its
+# TXL 0700, and with $2 writes TXL/ZN.reg, 0600, with Sciezka the string $2 (with $3 dword: the
+# dword $2).
+write_settings() {
+    mkdir -p "$1/TXL"
+    chmod 0700 "$1" "$1/TXL"
+    [ -n "${2:-}" ] || return 0
+    local data="\"$2\""
+    [ "${3:-}" = dword ] && data="dword:$2"
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"Sciezka"=%s\r\n' \
+        "$data" >"$1/TXL/ZN.reg"
+    chmod 0600 "$1/TXL/ZN.reg"
 }
 
 # Waits for a visible window whose name is exactly $1 and prints its id.
@@ -106,14 +142,17 @@ wait_painted() {
     return 1
 }
 
-# Waits up to 5 s for window $1 to be no longer shown (unmapped or destroyed).
-wait_unmapped() {
-    for _ in $(seq 50); do
+# Waits up to $2 tenths of a second (default 100) for window $1 to be no longer shown (unmapped
+# or destroyed).
+wait_gone() {
+    for _ in $(seq "${2:-100}"); do
         xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
         sleep 0.1
     done
     return 1
 }
+# The same with 5 s, for tests/win32/real_exe_test.sh.
+wait_unmapped() { wait_gone "$1" 50; }
 
 # Waits up to 10 s for process $1 to end and puts its exit code in $code (in this shell: only
 # the shell that started a process can wait for it).
