@@ -87,7 +87,7 @@ export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$wo
 mkdir -p "$HOME"
 wine_env_prepare "$work/wine" || skip "Wine cannot be set up"
 trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
-"$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1 || fail "Managed not set"
+wine_env_managed || fail "Managed not set"
 drive=$WINEPREFIX/drive_c
 windows_path() { "$WINE" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 

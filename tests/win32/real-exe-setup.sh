@@ -32,7 +32,7 @@ real_exe_setup() {
     start_x11_session 1024x768x24
     wine_env_prepare "$1" "$arch" || skip "Wine cannot be set up"
     trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
-    "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1
+    wine_env_managed || fail "Managed not set"
     wine_env_set_dpi 96
     "$WINE" reg add 'HKCU\SOFTWARE\TXL\ZN' /v Sciezka /d 'standin:C:\Bazy\firma.fdb' /f >/dev/null 2>&1 \
         || fail "Sciezka not set"

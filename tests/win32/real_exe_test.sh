@@ -14,7 +14,7 @@ command -v xwd >/dev/null || skip "xwd is not installed (x11-apps, scripts/lib.s
 start_x11_session
 wine_env_prepare "$state" "$(wine_env_arch_of "$program")" || skip "Wine cannot be set up"
 trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
-"$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1
+wine_env_managed || fail "Managed not set"
 wine_env_set_dpi 96
 wine_env_design_font || skip "the design font cannot be given to Wine"
 "$WINE" reg add 'HKCU\SOFTWARE\TXL\ZN' /v Sciezka /d 'standin:C:\Bazy\firma.fdb' /f >/dev/null 2>&1 \
