@@ -2,25 +2,21 @@
 # The real program under Wine, driven through X11 as a user would drive it, with a stand-in
 # gds32.dll that plays the server. Usage: real_exe_test.sh STATE_DIR PROGRAM.exe GDS32.dll ARTIFACT_DIR
 # shellcheck disable=SC2015 # pass always succeeds: "check && pass || fail" is an if-else
+# shellcheck source-path=SCRIPTDIR
 set -u
 here=$(dirname "${BASH_SOURCE[0]}")
 state=$1 program=$2 client=$3 artifacts=$4
 caption='Usuwanie nieaktywnych użytkowników'
 mkdir -p "$artifacts"
 
+# shellcheck source=../x11/x11-session.sh
 . "$here/../x11/x11-session.sh"
+# shellcheck source=../wine/wine-env.sh
 . "$here/../wine/wine-env.sh"
 command -v xwd >/dev/null || skip "xwd is not installed (x11-apps, scripts/lib.sh TEST_PACKAGES)"
-start_x11_session
-wine_env_prepare "$state" "$(wine_env_arch_of "$program")" || skip "Wine cannot be set up"
-trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
-wine_env_managed || fail "Managed not set"
-wine_env_set_dpi 96
-wine_env_design_font || skip "the design font cannot be given to Wine"
-"$WINE" reg add 'HKCU\SOFTWARE\TXL\ZN' /v Sciezka /d 'standin:C:\Bazy\firma.fdb' /f >/dev/null 2>&1 \
-    || fail "Sciezka not set"
-
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+# shellcheck source=real-exe-setup.sh
+. "$here/real-exe-setup.sh"
+real_exe_setup --design-font "$state" "$program" "$client"
 
 # The visible top-level windows of Wine, one per line: id, width x height, name.
 wine_windows() {
@@ -31,29 +27,9 @@ wine_windows() {
     done
 }
 
-# Waits for a visible window named exactly $1 that is larger than a pixel (the application
-# window has no size) and prints its id.
-wait_named() {
-    local line
-    for _ in $(seq 100); do
-        line=$(wine_windows | awk -v name="\"$1\"" '$2 != "1x1" && substr($0, index($0, $3)) == name {print $1; exit}')
-        if [ -n "$line" ]; then echo "$line"; return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-
 shot() { xwd -id "$1" -out "$artifacts/$2.xwd" 2>/dev/null || true; }
 
 # --- A run with the stand-in client: the window, START, the success box, Zamknij.
-# shellcheck disable=SC2154  # made by x11-session.sh
-app_dir=$work/app
-mkdir -p "$app_dir"
-cp "$program" "$app_dir/usuwanie.exe"
-cp "$client" "$app_dir/gds32.dll"
-log=$work/calls.log
-export USUWANIE_STANDIN_LOG
-USUWANIE_STANDIN_LOG=$(windows_path "$log")
 (cd "$app_dir" && exec "$WINE" usuwanie.exe) >"$work/run.log" 2>&1 &
 app=$!
 if window=$(wait_named "$caption"); then
@@ -191,7 +167,7 @@ mkdir -p "$work/bare"
 cp "$program" "$work/bare/DBTool.EXE"
 (cd "$work/bare" && exec "$WINE" DBTool.EXE) >"$work/bare.log" 2>&1 &
 app=$!
-if box=$(wait_named "Dbtool"); then
+if box=$(wait_named Dbtool dbtool); then
     pass "the start-up failure is shown under the title from the file name"
     shot "$box" library-missing-box
     wine_windows | grep -qF "\"$caption\"" && fail "the window was shown although its creation failed"
