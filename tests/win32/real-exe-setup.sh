@@ -23,6 +23,18 @@ wait_named() {
     return 1
 }
 
+# The number of calls in the stand-in's log that match the pattern $1.
+calls() { grep -c "$1" "$log"; }
+
+# Waits up to 5 s for the stand-in's log to hold $2 calls that match the pattern $1.
+wait_calls() {
+    for _ in $(seq 50); do
+        [ "$(calls "$1")" -eq "$2" ] && return 0
+        sleep 0.1
+    done
+    [ "$(calls "$1")" -eq "$2" ]
+}
+
 # real_exe_setup [--design-font] STATE_DIR PROGRAM.exe GDS32.dll: sets app_dir (the folder with
 # usuwanie.exe and gds32.dll) and log (the stand-in's empty call log, exported as
 # USUWANIE_STANDIN_LOG); ends the Wine server and the X session when the script exits. With

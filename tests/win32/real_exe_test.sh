@@ -71,7 +71,7 @@ if window=$(wait_named "$caption"); then
     # The box gave the focus back to START: back to the password box, and its text erased.
     xdotool key --delay 50 shift+Tab End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
     # The refused run's online request (the procedure's step that always follows) is in the log.
-    starts=$(grep -c '^isc_service_start' "$log" 2>/dev/null)
+    starts=$(calls '^isc_service_start')
     xdotool type --delay 30 'sekret'
     xdotool key --delay 50 Tab Return
     if box=$(wait_named ""); then
@@ -84,7 +84,7 @@ if window=$(wait_named "$caption"); then
         fi
         shot "$box" success-box
         # While the success box is up: shut down, deleted, committed; not yet back online.
-        if grep -q '^isc_dsql_prepare .*sql=delete from WWW_USERS_LOGIN' "$log" && grep -q '^isc_commit_retaining' "$log" && [ "$(grep -c '^isc_service_start' "$log")" -eq $((starts + 1)) ]; then
+        if grep -q '^isc_dsql_prepare .*sql=delete from WWW_USERS_LOGIN' "$log" && grep -q '^isc_commit_retaining' "$log" && [ "$(calls '^isc_service_start')" -eq $((starts + 1)) ]; then
             pass "START ran the procedure through the client library"
         else
             fail "calls: $(tr '\n' ';' <"$log")"
@@ -96,17 +96,16 @@ if window=$(wait_named "$caption"); then
             fail "the typed password is not in the attachment block"
         fi
         xdotool key Return
-        for _ in $(seq 50); do [ "$(grep -c '^isc_service_start' "$log")" -eq $((starts + 2)) ] && break; sleep 0.1; done
-        if [ "$(grep -c '^isc_service_start' "$log")" -eq $((starts + 2)) ]; then
+        if wait_calls '^isc_service_start' $((starts + 2)); then
             pass "back online after the box"
         else
             fail "no online request"
         fi
         # The focus is back on START: Enter runs again.
-        before=$(grep -c '^isc_attach_database' "$log")
+        before=$(calls '^isc_attach_database')
         xdotool key Return
         if box=$(wait_named ""); then
-            after=$(grep -c '^isc_attach_database' "$log")
+            after=$(calls '^isc_attach_database')
             if [ "$after" -gt "$before" ]; then
                 pass "after the box, Enter on START runs again"
             else
@@ -115,9 +114,8 @@ if window=$(wait_named "$caption"); then
             xdotool key Return
             # The box gone and the run's online request made: the window takes the mouse again.
             wait_unmapped "$box" || fail "the second success box stayed"
-            for _ in $(seq 50); do [ "$(grep -c '^isc_service_start' "$log")" -eq $((starts + 4)) ] && break; sleep 0.1; done
-            [ "$(grep -c '^isc_service_start' "$log")" -eq $((starts + 4)) ] \
-                || fail "no online request after the second run ($(grep -c '^isc_service_start' "$log") service starts, $starts before the first)"
+            wait_calls '^isc_service_start' $((starts + 4)) \
+                || fail "no online request after the second run ($(calls '^isc_service_start') service starts, $starts before the first)"
         else
             fail "Enter after the box started nothing"
         fi
@@ -125,7 +123,6 @@ if window=$(wait_named "$caption"); then
         fail "no success box; windows: $(wine_windows | tr '\n' ';')"
     fi
     # Zamknij, with the mouse.
-    eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool mousemove --window "$window" 226 68 click 1
     expect_exit_zero "$app" "Zamknij ends the program"
 else
