@@ -41,17 +41,12 @@ unzip -q "$zip_file" -d "$work/zip"
 for program in "x64 pei-x86-64" "x86 pei-i386"; do
     read -r arch format <<<"$program"
     exe=$work/zip/$arch/usuwanie.exe
-    headers=$(x86_64-w64-mingw32-objdump -p "$exe" 2>&1)
-    grep -q "file format $format\$" <<<"$headers" && pass "$arch/usuwanie.exe: $format" \
-        || fail "$arch/usuwanie.exe: $(grep 'file format' <<<"$headers")"
-    grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" && pass "$arch/usuwanie.exe: GUI subsystem" \
-        || fail "$arch/usuwanie.exe: $(grep Subsystem <<<"$headers")"
-    grep -q 'symbols stripped' <<<"$headers" && pass "$arch/usuwanie.exe: no symbol table" \
-        || fail "$arch/usuwanie.exe: has a symbol table"
-    # Debug sections, by name or, past eight characters, by the string table's "/N".
-    debug=$(x86_64-w64-mingw32-objdump -h "$exe" | awk '$1 ~ /^[0-9]+$/ && ($2 ~ /^\.debug|^\/[0-9]/) {print $2}')
-    [ -z "$debug" ] && pass "$arch/usuwanie.exe: no debug sections ($(stat -c %s "$exe") bytes)" \
-        || fail "$arch/usuwanie.exe: debug sections $(tr '\n' ' ' <<<"$debug")"
+    # The checks of the build's own program file: format, GUI subsystem, no symbol table or
+    # debug sections, imports, manifest and the header fields.
+    bash "$here/../win32/exe_file_test.sh" x86_64-w64-mingw32-objdump "$exe" "$format" >"$work/exe-$arch.log" 2>&1
+    code=$?
+    sed "s#^\(ok\|FAIL\): #\1: $arch/usuwanie.exe: #" "$work/exe-$arch.log"
+    [ "$code" = 0 ] && pass "$arch/usuwanie.exe: the program-file checks" || fail "$arch/usuwanie.exe: the program-file checks"
     strings -el "$exe" | grep -qx "$version" && pass "$arch/usuwanie.exe: version $version in its version information" \
         || fail "$arch/usuwanie.exe: no version $version in its version information"
 done
