@@ -108,6 +108,9 @@ uninstall_key='Microsoft\Windows\CurrentVersion\Uninstall\usuwanie'
 shortcut="ProgramData/Microsoft/Windows/Start Menu/Programs/$caption.lnk"
 system64=$drive/windows/system32
 system32=$drive/windows/syswow64
+# The client library of the 32-bit system folder: the 32-bit stand-in, or without one the 64-bit
+# one, which the 32-bit program cannot load.
+standin_wow64=${standin32:-$standin64}
 
 # Which client libraries are installed, and the program the silent installer must choose.
 cases=(
@@ -153,9 +156,9 @@ for case in "${cases[@]}"; do
     rm -f "$system64/gds32.dll" "$system32/gds32.dll"
     case $clients in
         "64 only") cp "$standin64" "$system64/gds32.dll" ;;
-        "32 only") if [ -n "$standin32" ]; then cp "$standin32" "$system32/gds32.dll"; else cp "$standin64" "$system32/gds32.dll"; fi ;;
+        "32 only") cp "$standin_wow64" "$system32/gds32.dll" ;;
         both) cp "$standin64" "$system64/gds32.dll"
-              if [ -n "$standin32" ]; then cp "$standin32" "$system32/gds32.dll"; else cp "$standin64" "$system32/gds32.dll"; fi ;;
+              cp "$standin_wow64" "$system32/gds32.dll" ;;
     esac
     if [ "$arch" = x64 ]; then
         folder="Program Files/usuwanie" other="Program Files (x86)/usuwanie" key="HKEY_LOCAL_MACHINE\\Software\\$uninstall_key"
