@@ -61,10 +61,7 @@ if window=$(wait_named "$caption"); then
             pass "a password outside the code page ends the run before the library"
         fi
         xdotool key Return
-        for _ in $(seq 50); do
-            xdotool search --onlyvisible --class usuwanie 2>/dev/null | grep -qx "$box" || break
-            sleep 0.1
-        done
+        wait_unmapped "$box" || fail "the box of the refused run stayed"
     else
         fail "no box after START with a character outside the code page; windows: $(wine_windows | tr '\n' ';')"
     fi
