@@ -22,6 +22,7 @@ for file in "$program" "$client"; do
 done
 . "$root/tests/x11/x11-session.sh"
 . "$root/tests/wine/wine-env.sh"
+. "$root/tests/win32/exe-file.sh"
 start_x11_session
 wine_env_prepare "$build/wine-bench" || exit 1
 wine_env_design_font || exit 1
@@ -76,7 +77,7 @@ ratio=$(awk -v a="$ours_median" -v b="$minimal_median" 'BEGIN {print a / b}')
 size_of() {
     local file=$1 objdump=$2 debug
     [ -e "$file" ] || { echo "not built"; return; }
-    debug=$("$objdump" -h "$file" | grep -c DEBUGGING)
+    debug=$(debug_sections "$objdump" "$file" | wc -l)
     if [ "$debug" -eq 0 ]; then
         echo "$(stat -c %s "$file") bytes, stripped"
     else

@@ -41,17 +41,12 @@ unzip -q "$zip_file" -d "$work/zip"
 for program in "x64 pei-x86-64" "x86 pei-i386"; do
     read -r arch format <<<"$program"
     exe=$work/zip/$arch/usuwanie.exe
-    headers=$(x86_64-w64-mingw32-objdump -p "$exe" 2>&1)
-    grep -q "file format $format\$" <<<"$headers" && pass "$arch/usuwanie.exe: $format" \
-        || fail "$arch/usuwanie.exe: $(grep 'file format' <<<"$headers")"
-    grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" && pass "$arch/usuwanie.exe: GUI subsystem" \
-        || fail "$arch/usuwanie.exe: $(grep Subsystem <<<"$headers")"
-    grep -q 'symbols stripped' <<<"$headers" && pass "$arch/usuwanie.exe: no symbol table" \
-        || fail "$arch/usuwanie.exe: has a symbol table"
-    # Debug sections, by name or, past eight characters, by the string table's "/N".
-    debug=$(x86_64-w64-mingw32-objdump -h "$exe" | awk '$1 ~ /^[0-9]+$/ && ($2 ~ /^\.debug|^\/[0-9]/) {print $2}')
-    [ -z "$debug" ] && pass "$arch/usuwanie.exe: no debug sections ($(stat -c %s "$exe") bytes)" \
-        || fail "$arch/usuwanie.exe: debug sections $(tr '\n' ' ' <<<"$debug")"
+    # The checks of the build's own program file: format, GUI subsystem, no symbol table or
+    # debug sections, imports, manifest and the header fields.
+    bash "$here/../win32/exe_file_test.sh" x86_64-w64-mingw32-objdump "$exe" "$format" >"$work/exe-$arch.log" 2>&1
+    code=$?
+    sed "s#^\(ok\|FAIL\): #\1: $arch/usuwanie.exe: #" "$work/exe-$arch.log"
+    [ "$code" = 0 ] && pass "$arch/usuwanie.exe: the program-file checks" || fail "$arch/usuwanie.exe: the program-file checks"
     strings -el "$exe" | grep -qx "$version" && pass "$arch/usuwanie.exe: version $version in its version information" \
         || fail "$arch/usuwanie.exe: no version $version in its version information"
 done
@@ -87,7 +82,7 @@ export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$wo
 mkdir -p "$HOME"
 wine_env_prepare "$work/wine" || skip "Wine cannot be set up"
 trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
-"$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1 || fail "Managed not set"
+wine_env_managed || fail "Managed not set"
 drive=$WINEPREFIX/drive_c
 windows_path() { "$WINE" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
@@ -113,6 +108,9 @@ uninstall_key='Microsoft\Windows\CurrentVersion\Uninstall\usuwanie'
 shortcut="ProgramData/Microsoft/Windows/Start Menu/Programs/$caption.lnk"
 system64=$drive/windows/system32
 system32=$drive/windows/syswow64
+# The client library of the 32-bit system folder: the 32-bit stand-in, or without one the 64-bit
+# one, which the 32-bit program cannot load.
+standin_wow64=${standin32:-$standin64}
 
 # Which client libraries are installed, and the program the silent installer must choose.
 cases=(
@@ -158,9 +156,9 @@ for case in "${cases[@]}"; do
     rm -f "$system64/gds32.dll" "$system32/gds32.dll"
     case $clients in
         "64 only") cp "$standin64" "$system64/gds32.dll" ;;
-        "32 only") if [ -n "$standin32" ]; then cp "$standin32" "$system32/gds32.dll"; else cp "$standin64" "$system32/gds32.dll"; fi ;;
+        "32 only") cp "$standin_wow64" "$system32/gds32.dll" ;;
         both) cp "$standin64" "$system64/gds32.dll"
-              if [ -n "$standin32" ]; then cp "$standin32" "$system32/gds32.dll"; else cp "$standin64" "$system32/gds32.dll"; fi ;;
+              cp "$standin_wow64" "$system32/gds32.dll" ;;
     esac
     if [ "$arch" = x64 ]; then
         folder="Program Files/usuwanie" other="Program Files (x86)/usuwanie" key="HKEY_LOCAL_MACHINE\\Software\\$uninstall_key"

@@ -18,6 +18,15 @@ def connect_upstream():
     raise OSError("no Firebird server answers on port 3050 of 127.0.0.1 or ::1")
 
 
+def shutdown(*sockets):
+    """Ends the connections of sockets both ways; one already gone is no error."""
+    for s in sockets:
+        try:
+            s.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+
 def pump(source, target):
     try:
         while True:
@@ -28,11 +37,7 @@ def pump(source, target):
     except OSError:
         pass
     finally:
-        for s in (source, target):
-            try:
-                s.shutdown(socket.SHUT_RDWR)
-            except OSError:
-                pass
+        shutdown(source, target)
 
 
 def forward(client):

@@ -6,22 +6,12 @@ connection is forwarded as it is.
 Usage: cut_relay.py PORT_FILE LOG_FILE NUMBER
 Writes its port to PORT_FILE and a line "cut N" to LOG_FILE when it cuts connection N."""
 import os
-import socket
 import sys
 
 # The shared relay, imported without leaving compiled files in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import firebird_relay  # noqa: E402
-
-
-def close(*sockets):
-    for s in sockets:
-        try:
-            s.shutdown(socket.SHUT_RDWR)
-        except OSError:
-            pass
-        s.close()
 
 
 def main():
@@ -32,7 +22,8 @@ def main():
             client.recv(65536)
             with open(log_file, "a") as log:
                 log.write("cut %d\n" % number)
-            close(client)
+            firebird_relay.shutdown(client)
+            client.close()
             return
         firebird_relay.forward(client)
 

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The built program file: a GUI program of the expected machine, importing only DLLs that
 # every Windows has (never the client library), with its version information and manifest,
-# the header fields that today's Windows reads, and no debug sections.
+# the header fields that today's Windows reads, and no symbol table or debug sections.
 # Usage: exe_file_test.sh OBJDUMP PROGRAM.exe PE_FORMAT (pei-x86-64 or pei-i386)
 # shellcheck disable=SC2015 # pass always succeeds: "check && pass || fail" is an if-else
+# shellcheck source-path=SCRIPTDIR
 . "$(dirname "$0")/../support/shell-test.sh"
+# shellcheck source=exe-file.sh
+. "$(dirname "$0")/exe-file.sh"
 objdump=$1 program=$2 format=$3
 
 headers=$("$objdump" -p "$program") || { echo "FAIL: $objdump cannot read $program" >&2; exit 1; }
-grep -q "file format $format" <<<"$headers" && pass "$format" || fail "not $format: $(grep 'file format' <<<"$headers")"
+grep -q "file format $format\$" <<<"$headers" && pass "$format" || fail "not $format: $(grep 'file format' <<<"$headers")"
 grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" && pass "GUI subsystem" || fail "$(grep Subsystem <<<"$headers")"
 
 # Subsystem 6.0 or later: an older one gets other frame metrics from Windows.
@@ -32,9 +35,10 @@ fi
 # ASLR needs the relocations to stay in the file.
 grep -q 'Relocations stripped' <<<"$headers" && fail "relocations stripped: ASLR cannot move the program"
 
-# Stripped: no debug section, not even from the static runtime.
-debug=$("$objdump" -h "$program" | awk '/^ *[0-9]+ / {name=$2} /DEBUGGING/ {print name}' | tr '\n' ' ')
-[ -z "$debug" ] && pass "no debug sections" || fail "debug sections: $debug"
+# Stripped: no symbol table and no debug section, not even from the static runtime.
+grep -q 'symbols stripped' <<<"$headers" && pass "no symbol table" || fail "has a symbol table"
+debug=$(debug_sections "$objdump" "$program" | tr '\n' ' ')
+[ -z "$debug" ] && pass "no debug sections ($(stat -c %s "$program") bytes)" || fail "debug sections: $debug"
 
 # The system's own DLLs; the C++ runtime and winpthread are linked in, gds32.dll is loaded at run time.
 allowed=" advapi32.dll comctl32.dll gdi32.dll kernel32.dll msvcrt.dll user32.dll "

@@ -2,25 +2,21 @@
 # The real program under Wine, driven through X11 as a user would drive it, with a stand-in
 # gds32.dll that plays the server. Usage: real_exe_test.sh STATE_DIR PROGRAM.exe GDS32.dll ARTIFACT_DIR
 # shellcheck disable=SC2015 # pass always succeeds: "check && pass || fail" is an if-else
+# shellcheck source-path=SCRIPTDIR
 set -u
 here=$(dirname "${BASH_SOURCE[0]}")
 state=$1 program=$2 client=$3 artifacts=$4
 caption='Usuwanie nieaktywnych użytkowników'
 mkdir -p "$artifacts"
 
+# shellcheck source=../x11/x11-session.sh
 . "$here/../x11/x11-session.sh"
+# shellcheck source=../wine/wine-env.sh
 . "$here/../wine/wine-env.sh"
 command -v xwd >/dev/null || skip "xwd is not installed (x11-apps, scripts/lib.sh TEST_PACKAGES)"
-start_x11_session
-wine_env_prepare "$state" "$(wine_env_arch_of "$program")" || skip "Wine cannot be set up"
-trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
-"$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1
-wine_env_set_dpi 96
-wine_env_design_font || skip "the design font cannot be given to Wine"
-"$WINE" reg add 'HKCU\SOFTWARE\TXL\ZN' /v Sciezka /d 'standin:C:\Bazy\firma.fdb' /f >/dev/null 2>&1 \
-    || fail "Sciezka not set"
-
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+# shellcheck source=real-exe-setup.sh
+. "$here/real-exe-setup.sh"
+real_exe_setup --design-font "$state" "$program" "$client"
 
 # The visible top-level windows of Wine, one per line: id, width x height, name.
 wine_windows() {
@@ -31,29 +27,9 @@ wine_windows() {
     done
 }
 
-# Waits for a visible window named exactly $1 that is larger than a pixel (the application
-# window has no size) and prints its id.
-wait_named() {
-    local line
-    for _ in $(seq 100); do
-        line=$(wine_windows | awk -v name="\"$1\"" '$2 != "1x1" && substr($0, index($0, $3)) == name {print $1; exit}')
-        if [ -n "$line" ]; then echo "$line"; return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-
 shot() { xwd -id "$1" -out "$artifacts/$2.xwd" 2>/dev/null || true; }
 
 # --- A run with the stand-in client: the window, START, the success box, Zamknij.
-# shellcheck disable=SC2154  # made by x11-session.sh
-app_dir=$work/app
-mkdir -p "$app_dir"
-cp "$program" "$app_dir/usuwanie.exe"
-cp "$client" "$app_dir/gds32.dll"
-log=$work/calls.log
-export USUWANIE_STANDIN_LOG
-USUWANIE_STANDIN_LOG=$(windows_path "$log")
 (cd "$app_dir" && exec "$WINE" usuwanie.exe) >"$work/run.log" 2>&1 &
 app=$!
 if window=$(wait_named "$caption"); then
@@ -85,17 +61,14 @@ if window=$(wait_named "$caption"); then
             pass "a password outside the code page ends the run before the library"
         fi
         xdotool key Return
-        for _ in $(seq 50); do
-            xdotool search --onlyvisible --class usuwanie 2>/dev/null | grep -qx "$box" || break
-            sleep 0.1
-        done
+        wait_unmapped "$box" || fail "the box of the refused run stayed"
     else
         fail "no box after START with a character outside the code page; windows: $(wine_windows | tr '\n' ';')"
     fi
     # The box gave the focus back to START: back to the password box, and its text erased.
     xdotool key --delay 50 shift+Tab End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
     # The refused run's online request (the procedure's step that always follows) is in the log.
-    starts=$(grep -c '^isc_service_start' "$log" 2>/dev/null)
+    starts=$(calls '^isc_service_start')
     xdotool type --delay 30 'sekret'
     xdotool key --delay 50 Tab Return
     if box=$(wait_named ""); then
@@ -108,7 +81,7 @@ if window=$(wait_named "$caption"); then
         fi
         shot "$box" success-box
         # While the success box is up: shut down, deleted, committed; not yet back online.
-        if grep -q '^isc_dsql_prepare .*sql=delete from WWW_USERS_LOGIN' "$log" && grep -q '^isc_commit_retaining' "$log" && [ "$(grep -c '^isc_service_start' "$log")" -eq $((starts + 1)) ]; then
+        if grep -q '^isc_dsql_prepare .*sql=delete from WWW_USERS_LOGIN' "$log" && grep -q '^isc_commit_retaining' "$log" && [ "$(calls '^isc_service_start')" -eq $((starts + 1)) ]; then
             pass "START ran the procedure through the client library"
         else
             fail "calls: $(tr '\n' ';' <"$log")"
@@ -120,17 +93,16 @@ if window=$(wait_named "$caption"); then
             fail "the typed password is not in the attachment block"
         fi
         xdotool key Return
-        for _ in $(seq 50); do [ "$(grep -c '^isc_service_start' "$log")" -eq $((starts + 2)) ] && break; sleep 0.1; done
-        if [ "$(grep -c '^isc_service_start' "$log")" -eq $((starts + 2)) ]; then
+        if wait_calls '^isc_service_start' $((starts + 2)); then
             pass "back online after the box"
         else
             fail "no online request"
         fi
         # The focus is back on START: Enter runs again.
-        before=$(grep -c '^isc_attach_database' "$log")
+        before=$(calls '^isc_attach_database')
         xdotool key Return
         if box=$(wait_named ""); then
-            after=$(grep -c '^isc_attach_database' "$log")
+            after=$(calls '^isc_attach_database')
             if [ "$after" -gt "$before" ]; then
                 pass "after the box, Enter on START runs again"
             else
@@ -139,9 +111,8 @@ if window=$(wait_named "$caption"); then
             xdotool key Return
             # The box gone and the run's online request made: the window takes the mouse again.
             wait_unmapped "$box" || fail "the second success box stayed"
-            for _ in $(seq 50); do [ "$(grep -c '^isc_service_start' "$log")" -eq $((starts + 4)) ] && break; sleep 0.1; done
-            [ "$(grep -c '^isc_service_start' "$log")" -eq $((starts + 4)) ] \
-                || fail "no online request after the second run ($(grep -c '^isc_service_start' "$log") service starts, $starts before the first)"
+            wait_calls '^isc_service_start' $((starts + 4)) \
+                || fail "no online request after the second run ($(calls '^isc_service_start') service starts, $starts before the first)"
         else
             fail "Enter after the box started nothing"
         fi
@@ -149,7 +120,6 @@ if window=$(wait_named "$caption"); then
         fail "no success box; windows: $(wine_windows | tr '\n' ';')"
     fi
     # Zamknij, with the mouse.
-    eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool mousemove --window "$window" 226 68 click 1
     expect_exit_zero "$app" "Zamknij ends the program"
 else
@@ -191,7 +161,7 @@ mkdir -p "$work/bare"
 cp "$program" "$work/bare/DBTool.EXE"
 (cd "$work/bare" && exec "$WINE" DBTool.EXE) >"$work/bare.log" 2>&1 &
 app=$!
-if box=$(wait_named "Dbtool"); then
+if box=$(wait_named Dbtool dbtool); then
     pass "the start-up failure is shown under the title from the file name"
     shot "$box" library-missing-box
     wine_windows | grep -qF "\"$caption\"" && fail "the window was shown although its creation failed"

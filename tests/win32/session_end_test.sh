@@ -18,8 +18,6 @@ caption='Usuwanie nieaktywnych użytkowników'
 . "$here/real-exe-setup.sh"
 real_exe_setup "$state" "$program" "$client"
 
-starts() { grep -c '^isc_service_start' "$log"; }
-
 # Ends the session as Wine's own tool does and waits for the program $1 to end; $2 says when.
 end_session() {
     "$WINE" wineboot --end-session >"$work/wineboot.log" 2>&1
@@ -46,16 +44,16 @@ if window=$(wait_named "$caption"); then
     xdotool type --delay 30 'sekret'
     xdotool key --delay 50 Tab Return
     if wait_named "" >/dev/null; then
-        if [ "$(starts)" -eq 1 ]; then
+        if [ "$(calls '^isc_service_start')" -eq 1 ]; then
             pass "the success box shows with the database shut down (one service request)"
         else
             fail "calls while the box shows: $(tr '\n' ';' <"$log")"
         fi
         end_session "$app" "session end under the success box"
-        if [ "$(starts)" -eq 2 ]; then
+        if [ "$(calls '^isc_service_start')" -eq 2 ]; then
             pass "the online request was sent before the program ended"
         else
-            fail "service requests: $(starts); calls: $(tr '\n' ';' <"$log")"
+            fail "service requests: $(calls '^isc_service_start'); calls: $(tr '\n' ';' <"$log")"
         fi
         # The online request: action_svc_properties (0x08) whose options (0x6c) are prp_db_online
         # (0x200, little-endian). Wine mostly ends the process as WM_ENDSESSION returns; when it

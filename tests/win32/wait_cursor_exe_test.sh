@@ -49,7 +49,8 @@ if window=$(wait_named "$caption"); then
         touch "$work/gate"
         if box=$(wait_named ""); then
             xdotool windowactivate --sync "$box" key Return >/dev/null 2>&1
-            for _ in $(seq 50); do [ "$(grep -c '^isc_service_start' "$log")" -eq 2 ] && break; sleep 0.1; done
+            wait_calls '^isc_service_start' 2 \
+                || fail "no online request after the box ($(calls '^isc_service_start') service starts)"
             expect_pointer_restored "$probe" "$window" 221 12 "$idle"
         else
             fail "no box after the delete was let through"

@@ -14,9 +14,8 @@ shift 2
 start_x11_session
 wine_env_prepare "$state" "$(wine_env_arch_of "$1")" || skip "Wine cannot be set up"
 trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
-# openbox manages Wine's windows here, as a desktop would: it hands the focus back to the
-# window under a box that closes, where Wine's own focus handling of unmanaged windows loses it.
-"$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1 || fail "Managed not set"
+# openbox manages Wine's windows here, as a desktop would.
+wine_env_managed || fail "Managed not set"
 wine_env_set_dpi "$dpi" || fail "LogPixels not set"
 wine_env_design_font || skip "the design font cannot be given to Wine"
 export USUWANIE_TEST_DPI=$dpi

@@ -6,6 +6,7 @@
 #   wine_env_prepare "$build/wine" [win32]  # once per shell; creates the prefix on first use
 #   wine_env_polish                    # optional: ANSI code page 1250, as on a Polish Windows
 #   wine_env_set_dpi 120               # optional: the density of the next programs
+#   wine_env_managed                   # optional: windows managed by the caller's window manager
 #   wine_env_design_font               # optional: the window's design font, as on a Polish Windows
 #   "$WINE" program.exe args...
 #
@@ -130,6 +131,13 @@ wine_env_polish() {
 # 100 %). Call after wine_env_prepare; the setting stays in the prefix.
 wine_env_set_dpi() {
     _wine_env_detached "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f
+}
+
+# Windows managed by the window manager of the caller's X session (Managed=Y), as on a desktop:
+# it hands the focus back to the window under a box that closes, where Wine's own focus handling
+# of unmanaged windows loses it. Call after wine_env_prepare; the setting stays in the prefix.
+wine_env_managed() {
+    _wine_env_detached "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f
 }
 
 # The window's design font, "MS Sans Serif", as a Polish Windows maps it: the bitmap font of code
