@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# start_x11_session takes the default screen without an argument.
-# shellcheck source-path=SCRIPTDIR disable=SC2119
+# shellcheck source-path=SCRIPTDIR
 # The Windows program under Wine: the .exe's size, and its start-up to the first paint against
 # a minimal Win32 window's, as a ratio, in one run. Runnable on its own, after
 # `cmake --preset windows && cmake --build --preset windows`:

@@ -74,7 +74,7 @@ reg_file=$work/zip/Sciezka-przyklad.reg
     || fail "Sciezka-przyklad.reg: no UTF-16LE byte-order mark"
 
 # --- Wine: a prefix of this test's own, with openbox managing the windows as a desktop would.
-start_x11_session 1024x768x24
+start_x11_session
 # Wine copies Start-menu entries into the desktop's menu: not here, and whatever it writes for the
 # user goes to this test's folder, not to the home of the one who runs it.
 export WINEDLLOVERRIDES=winemenubuilder.exe=d

@@ -45,7 +45,7 @@ real_exe_setup() {
     [ "$1" = --design-font ] && { design_font=1; shift; }
     # The 64-bit or the 32-bit launcher and prefix, as the program is built.
     arch=$(wine_env_arch_of "$2") || { fail "not a Windows program: $2"; exit 1; }
-    start_x11_session 1024x768x24
+    start_x11_session
     wine_env_prepare "$1" "$arch" || skip "Wine cannot be set up"
     trap '"$WINESERVER" -k 2>/dev/null; cleanup' EXIT
     wine_env_managed || fail "Managed not set"

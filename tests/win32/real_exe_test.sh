@@ -61,7 +61,7 @@ if window=$(wait_named "$caption"); then
             pass "a password outside the code page ends the run before the library"
         fi
         xdotool key Return
-        wait_unmapped "$box" || fail "the box of the refused run stayed"
+        wait_gone "$box" 50 || fail "the box of the refused run stayed"
     else
         fail "no box after START with a character outside the code page; windows: $(wine_windows | tr '\n' ';')"
     fi
@@ -110,7 +110,7 @@ if window=$(wait_named "$caption"); then
             fi
             xdotool key Return
             # The box gone and the run's online request made: the window takes the mouse again.
-            wait_unmapped "$box" || fail "the second success box stayed"
+            wait_gone "$box" 50 || fail "the second success box stayed"
             wait_calls '^isc_service_start' $((starts + 4)) \
                 || fail "no online request after the second run ($(calls '^isc_service_start') service starts, $starts before the first)"
         else

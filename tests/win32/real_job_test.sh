@@ -43,7 +43,7 @@ untouched() { [ "$(rows "$1" '1 = 1')" = 4 ] && ! shut_down "$1"; }
 arch=$(wine_env_arch_of "$program") || { fail "not a Windows program: $program"; exit 1; }
 start_x11_session
 wine_env_prepare "$state" "$arch" || skip "Wine cannot be set up"
-"$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1
+wine_env_managed || fail "Managed not set"
 wine_env_set_dpi 96
 realclient_start "$fbrelay" || exit 1
 app_dir=$work/app

@@ -151,8 +151,6 @@ wait_gone() {
     done
     return 1
 }
-# The same with 5 s, for tests/win32/real_exe_test.sh.
-wait_unmapped() { wait_gone "$1" 50; }
 
 # Waits up to 10 s for process $1 to end and puts its exit code in $code (in this shell: only
 # the shell that started a process can wait for it).
