@@ -14,7 +14,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,21 +33,6 @@ using testsupport::TestDatabase;
 std::string OneLine(std::string text) {
     for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.replace(at, 2, "\\n");
     return text;
-}
-
-// Stale rows enough for a delete that takes a while, and the rows that must stay.
-std::string LoginTableWithStaleRows(int rows) {
-    std::ostringstream sql;
-    sql << kSlowLoginTable << "commit;\n"
-        << "set term ^;\n"
-        << "execute block as declare i integer = 0; begin\n"
-        << "  while (i < " << rows << ") do begin\n"
-        << "    insert into WWW_USERS_LOGIN values ('stale-' || :i, current_timestamp - 1);\n"
-        << "    i = i + 1;\n"
-        << "  end\n"
-        << "end^\n"
-        << "set term ;^\n";
-    return sql.str();
 }
 
 struct CopiesCase {

@@ -7,7 +7,6 @@
 #include <csignal>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,15 +133,7 @@ protected:
 
 TEST_F(ShutDownElsewhereTest, AFullShutdownDuringTheDelete) {
     REQUIRE_SERVER();
-    std::ostringstream rows;
-    rows << kSlowLoginTable << "commit;\nset term ^;\n"
-         << "execute block as declare i integer = 0; begin\n"
-         << "  while (i < 1000000) do begin\n"
-         << "    insert into WWW_USERS_LOGIN values ('stale-' || :i, current_timestamp - 1);\n"
-         << "    i = i + 1;\n"
-         << "  end\n"
-         << "end^\nset term ;^\n";
-    TestDatabase db(rows.str());
+    TestDatabase db(LoginTableWithStaleRows(1000000));
     PointSettingsAt(db.ConnectionString());
     std::thread other;
     testsupport::ProcessResult shutdown;
