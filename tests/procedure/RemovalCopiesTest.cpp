@@ -29,12 +29,6 @@ namespace {
 using namespace procedure_test;
 using testsupport::TestDatabase;
 
-// The message boxes as start_once prints them.
-std::string OneLine(std::string text) {
-    for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.replace(at, 2, "\\n");
-    return text;
-}
-
 struct CopiesCase {
     const char* name;
     int copies;
@@ -52,15 +46,8 @@ TEST_P(RemovalCopiesTest, OneDoesTheJobAndNoneMeetsTheExceptionDisplay) {
     PointSettingsAt(db.ConnectionString());  // in XDG_CONFIG_HOME, which the copies inherit
     const fs::path otherConfig = fs::temp_directory_path() / ("usuwanie-copies-config-" + std::to_string(::getpid()));
     fs::create_directories(otherConfig / "TXL");
-    fs::copy_file(SettingsFile(), otherConfig / "TXL" / "ZN.reg", fs::copy_options::overwrite_existing);
-    {
-        std::string text;
-        std::ifstream in(SettingsFile());
-        std::getline(in, text, '\0');
-        const std::string plain = "localhost:" + db.FilePath();
-        text.replace(text.find(plain), plain.size(), "localhost/3050:" + db.FilePath());
-        std::ofstream(otherConfig / "TXL" / "ZN.reg", std::ios::binary | std::ios::trunc) << text;
-    }
+    std::ofstream(otherConfig / "TXL" / "ZN.reg", std::ios::binary | std::ios::trunc)
+        << SettingsText("localhost/3050:" + db.FilePath());
 
     const fs::path fifo = fs::temp_directory_path() / ("usuwanie-copies-" + std::to_string(::getpid()));
     fs::remove(fifo);
