@@ -36,6 +36,7 @@
 #include "ClientLibrary.h"
 #include "IBErrors.h"
 #include "LocalServer.h"
+#include "LoginRows.h"
 #include "LoginTable.h"
 #include "Process.h"
 #include "ServerFixture.h"
@@ -50,7 +51,6 @@ using namespace procedure_test;
 
 const char kServerProgram[] = "/usr/sbin/firebird";
 const char kSecurityDatabase[] = "/var/lib/firebird/3.0/system/security3.fdb";
-const char kDataDir[] = "/var/lib/firebird/3.0/data";
 constexpr int kRows = 1000000;
 // fbguard starts a server again about this long after it went.
 constexpr std::chrono::milliseconds kRestartDelay{300};
@@ -262,69 +262,6 @@ public:
 SecondServerEnvironment* const g_environment =
     static_cast<SecondServerEnvironment*>(::testing::AddGlobalTestEnvironment(new SecondServerEnvironment));
 
-// The database of the test, on the second server only: the shared one never opens it.
-class RestartDatabase {
-public:
-    explicit RestartDatabase(const SecondServer& server)
-        : server_(server), path_(std::string(kDataDir) + "/usuwanie_restart_" + std::to_string(::getpid()) + ".fdb") {
-        ::unlink(path_.c_str());
-        std::ostringstream script;
-        script << "create database '" << server_.Location(path_) << "';\n"
-               << testsupport::kCreateLoginTable << "\ncommit;\n"
-               << "set term ^;\n"
-               << "execute block as declare i integer = 0; begin\n"
-               << "  while (i < " << kRows << ") do begin\n"
-               << "    insert into WWW_USERS_LOGIN values ('stale-' || :i, current_timestamp - 1);\n"
-               << "    i = i + 1;\n"
-               << "  end\n"
-               << "end^\n"
-               << "set term ;^\n"
-               << "insert into WWW_USERS_LOGIN values ('kept-later', current_timestamp + 1);\n"
-               << "commit;\n";
-        testsupport::IsqlOrThrow("", script.str());
-    }
-    ~RestartDatabase() {
-        testsupport::RunToolAsSysdba(
-            {"fbsvcmgr", server_.Location("service_mgr"), "action_properties", "dbname", path_, "prp_db_online"});
-        if (testsupport::RunProcess({"isql-fb", "-q", "-b", server_.Location(path_)},
-                                    {{"ISC_USER", "SYSDBA"}, {"ISC_PASSWORD", Password()}}, "drop database;\n")
-                .exitCode != 0)
-            ::unlink(path_.c_str());
-    }
-
-    std::string Location() const { return server_.Location(path_); }
-
-    // The header's attributes line, through the second server's service manager.
-    std::string Attributes() const {
-        const testsupport::ProcessResult result = testsupport::RunToolAsSysdba(
-            {"fbsvcmgr", server_.Location("service_mgr"), "action_db_stats", "dbname", path_, "sts_hdr_pages"});
-        std::istringstream lines(result.output);
-        std::string line;
-        while (std::getline(lines, line)) {
-            const auto at = line.find("Attributes");
-            if (at != std::string::npos) return line.substr(at + 10);
-        }
-        return "no attributes: " + result.output;
-    }
-    bool IsShutDown() const {
-        const std::string attributes = Attributes();
-        return attributes.find("shutdown") != std::string::npos || attributes.find("maintenance") != std::string::npos;
-    }
-
-    std::string Rows() const {
-        const std::string out =
-            testsupport::IsqlOrThrow(Location(), "set heading off;\nselect count(*) from WWW_USERS_LOGIN;\n");
-        std::istringstream words(out);
-        std::string word, last;
-        while (words >> word) last = word;
-        return last;
-    }
-
-private:
-    const SecondServer& server_;
-    std::string path_;
-};
-
 // Breaks into the real client library's delete, to kill the server while it runs.
 struct Hooks {
     const FbClientApi* real = nullptr;
@@ -364,6 +301,10 @@ ISC_STATUS ServiceStart(ISC_STATUS* status, isc_svc_handle* handle, isc_resv_han
     return result;
 }
 
+std::string Rows(const testsupport::TestDatabase& db) {
+    return db.QueryScalar("select count(*) from WWW_USERS_LOGIN;");
+}
+
 bool IsOnlineRequest(const std::string& buffer) {
     return buffer.size() >= 6 && static_cast<unsigned char>(buffer[buffer.size() - 5]) == isc_spb_options;
 }
@@ -394,8 +335,13 @@ TEST_F(RemovalServerRestartTest, KilledDuringTheDeleteAndStartedAgainTheDatabase
     REQUIRE_SERVER();
     if (!g_environment->problem.empty()) FAIL_IN_CI_OR_SKIP(g_environment->problem);
     SecondServer& server = g_environment->server;
-    RestartDatabase db(server);
-    PointSettingsAt(db.Location());
+    // On the second server only: the shared one never opens it.
+    const testsupport::TestDatabase db(
+        LoginTableWithStaleRows(kRows,
+                                std::string(testsupport::kCreateLoginTable) +
+                                    "\ninsert into WWW_USERS_LOGIN values ('kept-later', current_timestamp + 1);\n"),
+        server.Port());
+    PointSettingsAt(db.ConnectionString());
 
     // The kill comes while the server works on the delete, from a thread of its own: the
     // window's thread waits in the delete's call.
@@ -433,7 +379,7 @@ TEST_F(RemovalServerRestartTest, KilledDuringTheDeleteAndStartedAgainTheDatabase
     std::printf("online request through %lld ms after the server was started again\n",
                 static_cast<long long>(afterRestart.count()));
     EXPECT_LT(afterRestart, std::chrono::seconds(15));
-    EXPECT_EQ(db.Rows(), std::to_string(kRows + 1)) << "the cut delete was not undone";
+    EXPECT_EQ(Rows(db), std::to_string(kRows + 1)) << "the cut delete was not undone";
 
     // The same window's next START does the job.
     g_hooks = Hooks{g_hooks.real, nullptr, nullptr};
@@ -443,7 +389,7 @@ TEST_F(RemovalServerRestartTest, KilledDuringTheDeleteAndStartedAgainTheDatabase
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
     EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
     EXPECT_FALSE(db.IsShutDown()) << db.Attributes();
-    EXPECT_EQ(db.Rows(), "1");
+    EXPECT_EQ(Rows(db), "1");
 }
 
 }  // namespace
