@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "ClientLibrary.h"
+#include "ConnectionLoss.h"
 #include "IBErrors.h"
 #include "LocalServer.h"
 #include "LoginRows.h"
@@ -274,9 +275,9 @@ std::vector<std::string> g_serviceCalls;
 
 void NoteServiceCall(const char* call, const ISC_STATUS* status) {
     std::string note = call;
-    for (std::size_t i = 0; i + 1 < ISC_STATUS_LENGTH && status[i] != isc_arg_end;
-         i += status[i] == isc_arg_cstring ? 3 : 2)
-        if (status[i] == isc_arg_gds && status[i + 1] != 0) note += " " + std::to_string(status[i + 1]);
+    ForEachStatusItem(status, [&](const ISC_STATUS* item) {
+        if (item[0] == isc_arg_gds && item[1] != 0) note += " " + std::to_string(item[1]);
+    });
     g_serviceCalls.push_back(note);
 }
 
