@@ -33,7 +33,7 @@
 #include <thread>
 #include <vector>
 
-#include "ClientLibrary.h"
+#include "ClientHooks.h"
 #include "ConnectionLoss.h"
 #include "IBErrors.h"
 #include "LocalServer.h"
@@ -57,16 +57,6 @@ constexpr int kRows = 1000000;
 constexpr std::chrono::milliseconds kRestartDelay{300};
 
 std::string Password() { return testsupport::SysdbaPassword().value_or(""); }
-
-// The client library's folder (messages, plugins, configuration) as Debian installs it.
-fs::path ClientRoot() {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/usr/lib", error)) {
-        const fs::path root = entry.path() / "firebird" / "3.0";
-        if (fs::exists(root / "firebird.msg", error)) return root;
-    }
-    return {};
-}
 
 int FreePort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -100,13 +90,8 @@ public:
         if (port_ < 0) return "no free port";
 
         root_ = fs::temp_directory_path() / ("usuwanie-second-server-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
+        PrivateClientFolder(root_, real, {"firebird.conf", "databases.conf", "firebird.log"});
         fs::create_directories(root_ / "lock");
-        for (const auto& entry : fs::directory_iterator(real)) {
-            const std::string name = entry.path().filename();
-            if (name != "firebird.conf" && name != "databases.conf" && name != "firebird.log")
-                fs::create_symlink(entry.path(), root_ / name);
-        }
         // Its own copy: two engines on one security database corrupt its logins.
         fs::copy_file(kSecurityDatabase, root_ / "security3.fdb");
         std::ofstream(root_ / "databases.conf") << "";
@@ -263,13 +248,6 @@ public:
 SecondServerEnvironment* const g_environment =
     static_cast<SecondServerEnvironment*>(::testing::AddGlobalTestEnvironment(new SecondServerEnvironment));
 
-// Breaks into the real client library's delete, to kill the server while it runs.
-struct Hooks {
-    const FbClientApi* real = nullptr;
-    std::function<void()> beforeExecute;
-    std::function<void(const std::string& buffer, bool succeeded)> afterServiceStart;
-};
-Hooks g_hooks;
 // What each service call answered, for the failure's report: the call, then its error codes.
 std::vector<std::string> g_serviceCalls;
 
@@ -279,27 +257,6 @@ void NoteServiceCall(const char* call, const ISC_STATUS* status) {
         if (item[0] == isc_arg_gds && item[1] != 0) note += " " + std::to_string(item[1]);
     });
     g_serviceCalls.push_back(note);
-}
-
-ISC_STATUS ServiceAttach(ISC_STATUS* status, unsigned short nameLength, const ISC_SCHAR* name, isc_svc_handle* handle,
-                         unsigned short blockLength, const ISC_SCHAR* block) {
-    const ISC_STATUS result = g_hooks.real->isc_service_attach(status, nameLength, name, handle, blockLength, block);
-    NoteServiceCall("attach", status);
-    return result;
-}
-
-ISC_STATUS Execute(ISC_STATUS* status, isc_tr_handle* transaction, isc_stmt_handle* statement, unsigned short version,
-                   const XSQLDA* sqlda) {
-    if (g_hooks.beforeExecute) g_hooks.beforeExecute();
-    return g_hooks.real->isc_dsql_execute(status, transaction, statement, version, sqlda);
-}
-
-ISC_STATUS ServiceStart(ISC_STATUS* status, isc_svc_handle* handle, isc_resv_handle* reserved, unsigned short length,
-                        const ISC_SCHAR* buffer) {
-    const ISC_STATUS result = g_hooks.real->isc_service_start(status, handle, reserved, length, buffer);
-    NoteServiceCall("start", status);
-    if (g_hooks.afterServiceStart) g_hooks.afterServiceStart(std::string(buffer, length), !StatusFailed(status));
-    return result;
 }
 
 std::string Rows(const testsupport::TestDatabase& db) {
@@ -313,23 +270,14 @@ bool IsOnlineRequest(const std::string& buffer) {
 class RemovalServerRestartTest : public StartFixture {
 protected:
     void SetUp() override {
-        g_hooks.real = &ClientLibrary::Acquire();
-        hooked_ = *g_hooks.real;
-        hooked_.isc_dsql_execute = Execute;
-        hooked_.isc_service_start = ServiceStart;
-        hooked_.isc_service_attach = ServiceAttach;
         g_serviceCalls.clear();
-        override_ = std::make_unique<ClientLibrary::Override>(hooked_);
+        hooks_.afterServiceCall = NoteServiceCall;
         StartFixture::SetUp();
     }
-    void TearDown() override {
-        StartFixture::TearDown();
-        override_.reset();
-        g_hooks = Hooks{};
-    }
 
-    FbClientApi hooked_;
-    std::unique_ptr<ClientLibrary::Override> override_;
+    // Breaks into the real client library's delete, to kill the server while it runs.
+    HookedClientLibrary client_;
+    ClientHooks& hooks_ = client_.Hooks();
 };
 
 TEST_F(RemovalServerRestartTest, KilledDuringTheDeleteAndStartedAgainTheDatabaseEndsOnline) {
@@ -350,7 +298,7 @@ TEST_F(RemovalServerRestartTest, KilledDuringTheDeleteAndStartedAgainTheDatabase
     std::atomic<bool> restarted{false};
     std::atomic<bool> killedInTheDelete{false};
     Clock::time_point startedAgain{};
-    g_hooks.beforeExecute = [&] {
+    hooks_.beforeExecute = [&] {
         if (restarter.joinable()) return;
         restarter = std::thread([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(400));  // into the delete
@@ -362,7 +310,7 @@ TEST_F(RemovalServerRestartTest, KilledDuringTheDeleteAndStartedAgainTheDatabase
         });
     };
     Clock::time_point online{};
-    g_hooks.afterServiceStart = [&](const std::string& buffer, bool succeeded) {
+    hooks_.afterServiceStart = [&](const std::string& buffer, bool succeeded) {
         if (succeeded && IsOnlineRequest(buffer)) online = Clock::now();
     };
 
@@ -383,7 +331,8 @@ TEST_F(RemovalServerRestartTest, KilledDuringTheDeleteAndStartedAgainTheDatabase
     EXPECT_EQ(Rows(db), std::to_string(kRows + 1)) << "the cut delete was not undone";
 
     // The same window's next START does the job.
-    g_hooks = Hooks{g_hooks.real, nullptr, nullptr};
+    hooks_.beforeExecute = nullptr;
+    hooks_.afterServiceStart = nullptr;
     app_.boxes.clear();
     Start(Password());
 
