@@ -278,14 +278,20 @@ TEST(ServerServiceTest, AWrongPasswordIsRefusedAndLeavesItDetached) {
 // The fixture keeps its promise also when the set-up fails after the creation went through.
 TEST(ServerFixtureTest, ASetUpThatFailsLeavesNoDatabaseBehind) {
     REQUIRE_SERVER();
-    const std::string prefix = "usuwanie_test_" + std::to_string(getpid()) + "_";
+    const std::string prefix = testsupport::TestDatabasePrefix();
     const auto ownDatabases = [&] {
         int count = 0;
-        for (const auto& entry : std::filesystem::directory_iterator("/var/lib/firebird/3.0/data"))
+        for (const auto& entry : std::filesystem::directory_iterator(testsupport::kDataDir))
             if (entry.path().filename().string().rfind(prefix, 0) == 0) ++count;
         return count;
     };
     const int before = ownDatabases();
+    {
+        // The count sees the fixture's databases: else the check below could not fail.
+        testsupport::TestDatabase live;
+        EXPECT_EQ(ownDatabases(), before + 1) << prefix << " in " << testsupport::kDataDir;
+    }
+    EXPECT_EQ(ownDatabases(), before);
     EXPECT_THROW(testsupport::TestDatabase("create table T (X integer);\nthis is not a statement;"),
                  std::runtime_error);
     EXPECT_EQ(ownDatabases(), before);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "FakeClient.h"
+#include "LockProbe.h"
 #include "LoginTable.h"
 #include "MachineLock.h"
 #include "StartFixture.h"
@@ -664,7 +665,9 @@ const std::string kLocationLock = "location " + kLocation;
 const std::string kDatabaseLock = "file " + kFileName;
 
 // Whether another copy could take both locks of the run now.
-bool LockFree() { return OtherCopy(kDatabaseLock).Holds() && OtherCopy(kLocationLock).Holds(); }
+bool LockFree() {
+    return testsupport::FreeForAnotherThread(kDatabaseLock) && testsupport::FreeForAnotherThread(kLocationLock);
+}
 
 // Another copy whose settings name the same database otherwise: this one learns which database
 // it is, then lets go of it.

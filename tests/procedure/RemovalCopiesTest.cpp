@@ -14,7 +14,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,27 +28,6 @@ namespace {
 
 using namespace procedure_test;
 using testsupport::TestDatabase;
-
-// The message boxes as start_once prints them.
-std::string OneLine(std::string text) {
-    for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.replace(at, 2, "\\n");
-    return text;
-}
-
-// Stale rows enough for a delete that takes a while, and the rows that must stay.
-std::string LoginTableWithStaleRows(int rows) {
-    std::ostringstream sql;
-    sql << kSlowLoginTable << "commit;\n"
-        << "set term ^;\n"
-        << "execute block as declare i integer = 0; begin\n"
-        << "  while (i < " << rows << ") do begin\n"
-        << "    insert into WWW_USERS_LOGIN values ('stale-' || :i, current_timestamp - 1);\n"
-        << "    i = i + 1;\n"
-        << "  end\n"
-        << "end^\n"
-        << "set term ;^\n";
-    return sql.str();
-}
 
 struct CopiesCase {
     const char* name;
@@ -68,15 +46,8 @@ TEST_P(RemovalCopiesTest, OneDoesTheJobAndNoneMeetsTheExceptionDisplay) {
     PointSettingsAt(db.ConnectionString());  // in XDG_CONFIG_HOME, which the copies inherit
     const fs::path otherConfig = fs::temp_directory_path() / ("usuwanie-copies-config-" + std::to_string(::getpid()));
     fs::create_directories(otherConfig / "TXL");
-    fs::copy_file(SettingsFile(), otherConfig / "TXL" / "ZN.reg", fs::copy_options::overwrite_existing);
-    {
-        std::string text;
-        std::ifstream in(SettingsFile());
-        std::getline(in, text, '\0');
-        const std::string plain = "localhost:" + db.FilePath();
-        text.replace(text.find(plain), plain.size(), "localhost/3050:" + db.FilePath());
-        std::ofstream(otherConfig / "TXL" / "ZN.reg", std::ios::binary | std::ios::trunc) << text;
-    }
+    std::ofstream(otherConfig / "TXL" / "ZN.reg", std::ios::binary | std::ios::trunc)
+        << SettingsText("localhost/3050:" + db.FilePath());
 
     const fs::path fifo = fs::temp_directory_path() / ("usuwanie-copies-" + std::to_string(::getpid()));
     fs::remove(fifo);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ClientLibrary.h"
+#include "ClientHooks.h"
 #include "IBErrors.h"
 #include "LoginRows.h"
 #include "ServerFixture.h"
@@ -30,15 +30,10 @@ using testsupport::TestDatabase;
 
 std::string Password() { return testsupport::SysdbaPassword().value_or(""); }
 
-// The client library's folder (messages, plugins, configuration) as Debian installs it.
-fs::path ClientRoot() {
+// The client library's folder: FIREBIRD's, else Debian's.
+fs::path RealClientRoot() {
     if (const char* root = std::getenv("FIREBIRD"); root && *root) return root;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/usr/lib", error)) {
-        const fs::path root = entry.path() / "firebird" / "3.0";
-        if (fs::exists(root / "firebird.msg", error)) return root;
-    }
-    return {};
+    return ClientRoot();
 }
 
 // One relay for the whole test process, set up before the client library is loaded: the
@@ -48,17 +43,13 @@ class RelayEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         relay = std::make_unique<testsupport::TcpRelay>();
-        const fs::path real = ClientRoot();
+        const fs::path real = RealClientRoot();
         if (real.empty()) {
             problem = "the client library's folder (firebird.msg) was not found under /usr/lib";
             return;
         }
         root = fs::temp_directory_path() / ("usuwanie-client-root-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-        for (const auto& entry : fs::directory_iterator(real))
-            if (entry.path().filename() != "firebird.conf")
-                fs::create_symlink(entry.path(), root / entry.path().filename());
+        PrivateClientFolder(root, real, {"firebird.conf"});
         std::ofstream(root / "firebird.conf") << "RemoteServicePort = " << relay->Port() << "\n";
         ::setenv("FIREBIRD", root.c_str(), 1);
     }
@@ -74,28 +65,6 @@ public:
 
 RelayEnvironment* const g_environment =
     static_cast<RelayEnvironment*>(::testing::AddGlobalTestEnvironment(new RelayEnvironment));
-
-// Break-in points in the real client library's calls, for the cuts that must fall at an exact
-// step of the run.
-struct Hooks {
-    const FbClientApi* real = nullptr;
-    std::function<void(const std::string& buffer, bool succeeded)> afterServiceStart;
-    std::function<void()> beforeExecute;
-};
-Hooks g_hooks;
-
-ISC_STATUS ServiceStart(ISC_STATUS* status, isc_svc_handle* handle, isc_resv_handle* reserved, unsigned short length,
-                        const ISC_SCHAR* buffer) {
-    const ISC_STATUS result = g_hooks.real->isc_service_start(status, handle, reserved, length, buffer);
-    if (g_hooks.afterServiceStart) g_hooks.afterServiceStart(std::string(buffer, length), !StatusFailed(status));
-    return result;
-}
-
-ISC_STATUS Execute(ISC_STATUS* status, isc_tr_handle* transaction, isc_stmt_handle* statement, unsigned short version,
-                   const XSQLDA* sqlda) {
-    if (g_hooks.beforeExecute) g_hooks.beforeExecute();
-    return g_hooks.real->isc_dsql_execute(status, transaction, statement, version, sqlda);
-}
 
 bool IsShutdownRequest(const std::string& buffer) {
     // The numeric item, a tag and four bytes, ends the buffer.
@@ -113,24 +82,11 @@ struct CutCase {
 
 class RemovalLostConnectionTest : public StartFixture, public ::testing::WithParamInterface<CutCase> {
 protected:
-    void SetUp() override {
-        g_hooks.real = &ClientLibrary::Acquire();
-        hooked_ = *g_hooks.real;
-        hooked_.isc_service_start = ServiceStart;
-        hooked_.isc_dsql_execute = Execute;
-        override_ = std::make_unique<ClientLibrary::Override>(hooked_);
-        StartFixture::SetUp();
-    }
-    void TearDown() override {
-        StartFixture::TearDown();
-        override_.reset();
-        g_hooks = Hooks{};
-    }
-
     testsupport::TcpRelay& Relay() { return *g_environment->relay; }
 
-    FbClientApi hooked_;
-    std::unique_ptr<ClientLibrary::Override> override_;
+    // Break-in points for the cuts that must fall at an exact step of the run.
+    HookedClientLibrary client_;
+    ClientHooks& hooks_ = client_.Hooks();
 };
 
 TEST_P(RemovalLostConnectionTest, TheRunLeavesTheDatabaseOnlineAndTheNextOneDoesTheJob) {
@@ -142,7 +98,7 @@ TEST_P(RemovalLostConnectionTest, TheRunLeavesTheDatabaseOnlineAndTheNextOneDoes
     bool cut = false;
     switch (GetParam().point) {
         case CutPoint::AfterTheShutdown:
-            g_hooks.afterServiceStart = [&](const std::string& buffer, bool succeeded) {
+            hooks_.afterServiceStart = [&](const std::string& buffer, bool succeeded) {
                 if (cut || !succeeded || !IsShutdownRequest(buffer)) return;
                 cut = true;
                 Relay().Cut();
@@ -150,7 +106,7 @@ TEST_P(RemovalLostConnectionTest, TheRunLeavesTheDatabaseOnlineAndTheNextOneDoes
             break;
         case CutPoint::DuringTheDelete:
             // The server gets the delete; the answer never comes back.
-            g_hooks.beforeExecute = [&] {
+            hooks_.beforeExecute = [&] {
                 if (cut) return;
                 cut = true;
                 Relay().CutAfterNextRequest();
@@ -183,8 +139,8 @@ TEST_P(RemovalLostConnectionTest, TheRunLeavesTheDatabaseOnlineAndTheNextOneDoes
     }
 
     // The next START does the job.
-    g_hooks.afterServiceStart = nullptr;
-    g_hooks.beforeExecute = nullptr;
+    hooks_.afterServiceStart = nullptr;
+    hooks_.beforeExecute = nullptr;
     app_.whileShown = nullptr;
     db.Exec("insert into WWW_USERS_LOGIN values ('stale-after-the-cut', current_timestamp - 1);");
     app_.boxes.clear();

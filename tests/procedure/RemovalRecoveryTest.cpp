@@ -7,12 +7,11 @@
 #include <csignal>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "ClientLibrary.h"
+#include "ClientHooks.h"
 #include "IBErrors.h"
 #include "LoginRows.h"
 #include "Process.h"
@@ -99,54 +98,23 @@ TEST_F(RemovalRecoveryTest, AfterAProgramKilledWhileItsSuccessBoxShowed) {
     ExpectBackOnlineThenCleaned(db);
 }
 
-std::function<void()> g_beforeExecute;
-const FbClientApi* g_real = nullptr;
-
-ISC_STATUS Execute(ISC_STATUS* status, isc_tr_handle* transaction, isc_stmt_handle* statement, unsigned short version,
-                   const XSQLDA* sqlda) {
-    if (g_beforeExecute) g_beforeExecute();
-    return g_real->isc_dsql_execute(status, transaction, statement, version, sqlda);
-}
-
 // Somebody else shuts the database down for everybody, SYSDBA too, while the run deletes: the
 // run's connection ends, and the calls of its failure handling on it report the shutdown. The
 // run ends with the failure message, not the exception display. Once the database is online
 // again, the same window's next START closes the ended connection and does the job.
 class ShutDownElsewhereTest : public RemovalRecoveryTest {
 protected:
-    // The window's components take the client library's table when they are made.
-    void SetUp() override {
-        g_real = &ClientLibrary::Acquire();
-        hooked_ = *g_real;
-        hooked_.isc_dsql_execute = Execute;
-        override_ = std::make_unique<ClientLibrary::Override>(hooked_);
-        RemovalRecoveryTest::SetUp();
-    }
-    void TearDown() override {
-        RemovalRecoveryTest::TearDown();
-        override_.reset();
-        g_beforeExecute = nullptr;
-    }
-
-    FbClientApi hooked_;
-    std::unique_ptr<ClientLibrary::Override> override_;
+    HookedClientLibrary client_;
+    ClientHooks& hooks_ = client_.Hooks();
 };
 
 TEST_F(ShutDownElsewhereTest, AFullShutdownDuringTheDelete) {
     REQUIRE_SERVER();
-    std::ostringstream rows;
-    rows << kSlowLoginTable << "commit;\nset term ^;\n"
-         << "execute block as declare i integer = 0; begin\n"
-         << "  while (i < 1000000) do begin\n"
-         << "    insert into WWW_USERS_LOGIN values ('stale-' || :i, current_timestamp - 1);\n"
-         << "    i = i + 1;\n"
-         << "  end\n"
-         << "end^\nset term ;^\n";
-    TestDatabase db(rows.str());
+    TestDatabase db(LoginTableWithStaleRows(1000000));
     PointSettingsAt(db.ConnectionString());
     std::thread other;
     testsupport::ProcessResult shutdown;
-    g_beforeExecute = [&] {
+    hooks_.beforeExecute = [&] {
         if (other.joinable()) return;
         other = std::thread([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the delete
@@ -158,7 +126,7 @@ TEST_F(ShutDownElsewhereTest, AFullShutdownDuringTheDelete) {
 
     Start(Password());
     if (other.joinable()) other.join();
-    g_beforeExecute = nullptr;
+    hooks_.beforeExecute = nullptr;
 
     ASSERT_EQ(shutdown.exitCode, 0) << shutdown.output;
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kFailure}) << "the delete was not cut by the shutdown";

@@ -33,9 +33,11 @@
 #include <thread>
 #include <vector>
 
-#include "ClientLibrary.h"
+#include "ClientHooks.h"
+#include "ConnectionLoss.h"
 #include "IBErrors.h"
 #include "LocalServer.h"
+#include "LoginRows.h"
 #include "LoginTable.h"
 #include "Process.h"
 #include "ServerFixture.h"
@@ -50,22 +52,11 @@ using namespace procedure_test;
 
 const char kServerProgram[] = "/usr/sbin/firebird";
 const char kSecurityDatabase[] = "/var/lib/firebird/3.0/system/security3.fdb";
-const char kDataDir[] = "/var/lib/firebird/3.0/data";
 constexpr int kRows = 1000000;
 // fbguard starts a server again about this long after it went.
 constexpr std::chrono::milliseconds kRestartDelay{300};
 
 std::string Password() { return testsupport::SysdbaPassword().value_or(""); }
-
-// The client library's folder (messages, plugins, configuration) as Debian installs it.
-fs::path ClientRoot() {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/usr/lib", error)) {
-        const fs::path root = entry.path() / "firebird" / "3.0";
-        if (fs::exists(root / "firebird.msg", error)) return root;
-    }
-    return {};
-}
 
 int FreePort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -99,13 +90,8 @@ public:
         if (port_ < 0) return "no free port";
 
         root_ = fs::temp_directory_path() / ("usuwanie-second-server-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
+        PrivateClientFolder(root_, real, {"firebird.conf", "databases.conf", "firebird.log"});
         fs::create_directories(root_ / "lock");
-        for (const auto& entry : fs::directory_iterator(real)) {
-            const std::string name = entry.path().filename();
-            if (name != "firebird.conf" && name != "databases.conf" && name != "firebird.log")
-                fs::create_symlink(entry.path(), root_ / name);
-        }
         // Its own copy: two engines on one security database corrupt its logins.
         fs::copy_file(kSecurityDatabase, root_ / "security3.fdb");
         std::ofstream(root_ / "databases.conf") << "";
@@ -262,106 +248,19 @@ public:
 SecondServerEnvironment* const g_environment =
     static_cast<SecondServerEnvironment*>(::testing::AddGlobalTestEnvironment(new SecondServerEnvironment));
 
-// The database of the test, on the second server only: the shared one never opens it.
-class RestartDatabase {
-public:
-    explicit RestartDatabase(const SecondServer& server)
-        : server_(server), path_(std::string(kDataDir) + "/usuwanie_restart_" + std::to_string(::getpid()) + ".fdb") {
-        ::unlink(path_.c_str());
-        std::ostringstream script;
-        script << "create database '" << server_.Location(path_) << "';\n"
-               << testsupport::kCreateLoginTable << "\ncommit;\n"
-               << "set term ^;\n"
-               << "execute block as declare i integer = 0; begin\n"
-               << "  while (i < " << kRows << ") do begin\n"
-               << "    insert into WWW_USERS_LOGIN values ('stale-' || :i, current_timestamp - 1);\n"
-               << "    i = i + 1;\n"
-               << "  end\n"
-               << "end^\n"
-               << "set term ;^\n"
-               << "insert into WWW_USERS_LOGIN values ('kept-later', current_timestamp + 1);\n"
-               << "commit;\n";
-        testsupport::IsqlOrThrow("", script.str());
-    }
-    ~RestartDatabase() {
-        testsupport::RunToolAsSysdba(
-            {"fbsvcmgr", server_.Location("service_mgr"), "action_properties", "dbname", path_, "prp_db_online"});
-        if (testsupport::RunProcess({"isql-fb", "-q", "-b", server_.Location(path_)},
-                                    {{"ISC_USER", "SYSDBA"}, {"ISC_PASSWORD", Password()}}, "drop database;\n")
-                .exitCode != 0)
-            ::unlink(path_.c_str());
-    }
-
-    std::string Location() const { return server_.Location(path_); }
-
-    // The header's attributes line, through the second server's service manager.
-    std::string Attributes() const {
-        const testsupport::ProcessResult result = testsupport::RunToolAsSysdba(
-            {"fbsvcmgr", server_.Location("service_mgr"), "action_db_stats", "dbname", path_, "sts_hdr_pages"});
-        std::istringstream lines(result.output);
-        std::string line;
-        while (std::getline(lines, line)) {
-            const auto at = line.find("Attributes");
-            if (at != std::string::npos) return line.substr(at + 10);
-        }
-        return "no attributes: " + result.output;
-    }
-    bool IsShutDown() const {
-        const std::string attributes = Attributes();
-        return attributes.find("shutdown") != std::string::npos || attributes.find("maintenance") != std::string::npos;
-    }
-
-    std::string Rows() const {
-        const std::string out =
-            testsupport::IsqlOrThrow(Location(), "set heading off;\nselect count(*) from WWW_USERS_LOGIN;\n");
-        std::istringstream words(out);
-        std::string word, last;
-        while (words >> word) last = word;
-        return last;
-    }
-
-private:
-    const SecondServer& server_;
-    std::string path_;
-};
-
-// Breaks into the real client library's delete, to kill the server while it runs.
-struct Hooks {
-    const FbClientApi* real = nullptr;
-    std::function<void()> beforeExecute;
-    std::function<void(const std::string& buffer, bool succeeded)> afterServiceStart;
-};
-Hooks g_hooks;
 // What each service call answered, for the failure's report: the call, then its error codes.
 std::vector<std::string> g_serviceCalls;
 
 void NoteServiceCall(const char* call, const ISC_STATUS* status) {
     std::string note = call;
-    for (std::size_t i = 0; i + 1 < ISC_STATUS_LENGTH && status[i] != isc_arg_end;
-         i += status[i] == isc_arg_cstring ? 3 : 2)
-        if (status[i] == isc_arg_gds && status[i + 1] != 0) note += " " + std::to_string(status[i + 1]);
+    ForEachStatusItem(status, [&](const ISC_STATUS* item) {
+        if (item[0] == isc_arg_gds && item[1] != 0) note += " " + std::to_string(item[1]);
+    });
     g_serviceCalls.push_back(note);
 }
 
-ISC_STATUS ServiceAttach(ISC_STATUS* status, unsigned short nameLength, const ISC_SCHAR* name, isc_svc_handle* handle,
-                         unsigned short blockLength, const ISC_SCHAR* block) {
-    const ISC_STATUS result = g_hooks.real->isc_service_attach(status, nameLength, name, handle, blockLength, block);
-    NoteServiceCall("attach", status);
-    return result;
-}
-
-ISC_STATUS Execute(ISC_STATUS* status, isc_tr_handle* transaction, isc_stmt_handle* statement, unsigned short version,
-                   const XSQLDA* sqlda) {
-    if (g_hooks.beforeExecute) g_hooks.beforeExecute();
-    return g_hooks.real->isc_dsql_execute(status, transaction, statement, version, sqlda);
-}
-
-ISC_STATUS ServiceStart(ISC_STATUS* status, isc_svc_handle* handle, isc_resv_handle* reserved, unsigned short length,
-                        const ISC_SCHAR* buffer) {
-    const ISC_STATUS result = g_hooks.real->isc_service_start(status, handle, reserved, length, buffer);
-    NoteServiceCall("start", status);
-    if (g_hooks.afterServiceStart) g_hooks.afterServiceStart(std::string(buffer, length), !StatusFailed(status));
-    return result;
+std::string Rows(const testsupport::TestDatabase& db) {
+    return db.QueryScalar("select count(*) from WWW_USERS_LOGIN;");
 }
 
 bool IsOnlineRequest(const std::string& buffer) {
@@ -371,31 +270,27 @@ bool IsOnlineRequest(const std::string& buffer) {
 class RemovalServerRestartTest : public StartFixture {
 protected:
     void SetUp() override {
-        g_hooks.real = &ClientLibrary::Acquire();
-        hooked_ = *g_hooks.real;
-        hooked_.isc_dsql_execute = Execute;
-        hooked_.isc_service_start = ServiceStart;
-        hooked_.isc_service_attach = ServiceAttach;
         g_serviceCalls.clear();
-        override_ = std::make_unique<ClientLibrary::Override>(hooked_);
+        hooks_.afterServiceCall = NoteServiceCall;
         StartFixture::SetUp();
     }
-    void TearDown() override {
-        StartFixture::TearDown();
-        override_.reset();
-        g_hooks = Hooks{};
-    }
 
-    FbClientApi hooked_;
-    std::unique_ptr<ClientLibrary::Override> override_;
+    // Breaks into the real client library's delete, to kill the server while it runs.
+    HookedClientLibrary client_;
+    ClientHooks& hooks_ = client_.Hooks();
 };
 
 TEST_F(RemovalServerRestartTest, KilledDuringTheDeleteAndStartedAgainTheDatabaseEndsOnline) {
     REQUIRE_SERVER();
     if (!g_environment->problem.empty()) FAIL_IN_CI_OR_SKIP(g_environment->problem);
     SecondServer& server = g_environment->server;
-    RestartDatabase db(server);
-    PointSettingsAt(db.Location());
+    // On the second server only: the shared one never opens it.
+    const testsupport::TestDatabase db(
+        LoginTableWithStaleRows(kRows,
+                                std::string(testsupport::kCreateLoginTable) +
+                                    "\ninsert into WWW_USERS_LOGIN values ('kept-later', current_timestamp + 1);\n"),
+        server.Port());
+    PointSettingsAt(db.ConnectionString());
 
     // The kill comes while the server works on the delete, from a thread of its own: the
     // window's thread waits in the delete's call.
@@ -403,7 +298,7 @@ TEST_F(RemovalServerRestartTest, KilledDuringTheDeleteAndStartedAgainTheDatabase
     std::atomic<bool> restarted{false};
     std::atomic<bool> killedInTheDelete{false};
     Clock::time_point startedAgain{};
-    g_hooks.beforeExecute = [&] {
+    hooks_.beforeExecute = [&] {
         if (restarter.joinable()) return;
         restarter = std::thread([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(400));  // into the delete
@@ -415,7 +310,7 @@ TEST_F(RemovalServerRestartTest, KilledDuringTheDeleteAndStartedAgainTheDatabase
         });
     };
     Clock::time_point online{};
-    g_hooks.afterServiceStart = [&](const std::string& buffer, bool succeeded) {
+    hooks_.afterServiceStart = [&](const std::string& buffer, bool succeeded) {
         if (succeeded && IsOnlineRequest(buffer)) online = Clock::now();
     };
 
@@ -433,17 +328,18 @@ TEST_F(RemovalServerRestartTest, KilledDuringTheDeleteAndStartedAgainTheDatabase
     std::printf("online request through %lld ms after the server was started again\n",
                 static_cast<long long>(afterRestart.count()));
     EXPECT_LT(afterRestart, std::chrono::seconds(15));
-    EXPECT_EQ(db.Rows(), std::to_string(kRows + 1)) << "the cut delete was not undone";
+    EXPECT_EQ(Rows(db), std::to_string(kRows + 1)) << "the cut delete was not undone";
 
     // The same window's next START does the job.
-    g_hooks = Hooks{g_hooks.real, nullptr, nullptr};
+    hooks_.beforeExecute = nullptr;
+    hooks_.afterServiceStart = nullptr;
     app_.boxes.clear();
     Start(Password());
 
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSuccess});
     EXPECT_TRUE(app_.exceptions.empty()) << app_.exceptions.front();
     EXPECT_FALSE(db.IsShutDown()) << db.Attributes();
-    EXPECT_EQ(db.Rows(), "1");
+    EXPECT_EQ(Rows(db), "1");
 }
 
 }  // namespace

@@ -86,12 +86,13 @@ void StartFixture::WriteSettings(const std::string& content) {
     std::ofstream(SettingsFile()) << content;
 }
 
-void StartFixture::PointSettingsAt(const std::string& location) {
-    WriteSettings(
-        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\n"
-        "\"Sciezka\"=\"" +
-        location + "\"\n");
+std::string StartFixture::SettingsText(const std::string& location) {
+    return "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\n"
+           "\"Sciezka\"=\"" +
+           location + "\"\n";
 }
+
+void StartFixture::PointSettingsAt(const std::string& location) { WriteSettings(SettingsText(location)); }
 
 void StartFixture::Start(const std::string& password) {
     window_->EPasswd->SetText(password);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "OneLine.h"
 #include "RecordingApplication.h"
 #include "uMain.h"
 
@@ -30,7 +31,9 @@ protected:
 
     std::filesystem::path SettingsFile() const { return configHome_ / "TXL" / "ZN.reg"; }
     void WriteSettings(const std::string& content);
-    // A settings file whose Sciezka is `location`.
+    // The text of a settings file whose Sciezka is `location`.
+    static std::string SettingsText(const std::string& location);
+    // Writes SettingsText(location).
     void PointSettingsAt(const std::string& location);
 
     // Presses START with `password` in the box; what escapes the handler goes to the

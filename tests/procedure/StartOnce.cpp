@@ -12,21 +12,12 @@
 #include <cstdio>
 #include <string>
 
+#include "OneLine.h"
 #include "RecordingApplication.h"
 #include "SysdbaPassword.h"
 #include "uMain.h"
 
-namespace {
-
-std::string OneLine(std::string text) {
-    for (std::size_t at = 0; (at = text.find_first_of("\r\n", at)) != std::string::npos;) {
-        const std::size_t length = text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
-        text.replace(at, length, "\\n");
-    }
-    return text;
-}
-
-}  // namespace
+using procedure_test::OneLine;
 
 int main(int argc, char** argv) {
     if (argc != 2) {

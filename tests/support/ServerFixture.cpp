@@ -20,7 +20,7 @@
 namespace testsupport {
 namespace {
 
-const char kDataDir[] = "/var/lib/firebird/3.0/data";
+const char kDatabaseKind[] = "usuwanie_test_";
 
 // isql's and fbstat's lines end with line breaks and pad their columns.
 std::string Trim(std::string_view text) { return std::string(platform::Trim(text, " \t\r\n")); }
@@ -37,11 +37,14 @@ bool PortAnswers() {
     return true;
 }
 
-std::string UniqueName(const std::string& prefix) {
+// `kind` and this process's id: the start of each of its names of that kind.
+std::string ProcessPrefix(const std::string& kind) { return kind + std::to_string(getpid()) + "_"; }
+
+std::string UniqueName(const std::string& kind) {
     static std::atomic<unsigned> counter{0};
     std::random_device random;
     std::ostringstream name;
-    name << prefix << getpid() << "_" << counter++ << "_" << (random() % 100000);
+    name << ProcessPrefix(kind) << counter++ << "_" << (random() % 100000);
     return name.str();
 }
 
@@ -81,8 +84,10 @@ std::string IsqlOrThrow(const std::string& database, const std::string& script) 
     return result.output;
 }
 
-TestDatabase::TestDatabase(const std::string& setupSql)
-    : path_(std::string(kDataDir) + "/" + UniqueName("usuwanie_test_") + ".fdb") {
+std::string TestDatabasePrefix() { return ProcessPrefix(kDatabaseKind); }
+
+TestDatabase::TestDatabase(const std::string& setupSql, std::optional<int> port)
+    : port_(port), path_(std::string(kDataDir) + "/" + UniqueName(kDatabaseKind) + ".fdb") {
     try {
         IsqlOrThrow("", "create database '" + ConnectionString() + "';\n" + setupSql + "\ncommit;\n");
     } catch (...) {
@@ -123,9 +128,8 @@ bool TestDatabase::IsShutDown() const {
 }
 
 bool TestDatabase::BringOnline() const {
-    const ProcessResult result =
-        RunProcess({"fbsvcmgr", "localhost:service_mgr", "action_properties", "dbname", path_, "prp_db_online"},
-                   ToolEnvironment());
+    const ProcessResult result = RunProcess(
+        {"fbsvcmgr", ServiceManager(), "action_properties", "dbname", path_, "prp_db_online"}, ToolEnvironment());
     return result.exitCode == 0 && result.output.find("invalid") == std::string::npos;
 }
 

@@ -26,20 +26,30 @@ ProcessResult RunToolAsSysdba(const std::vector<std::string>& arguments);
 // returns its output; throws std::runtime_error with that output when isql fails.
 std::string IsqlOrThrow(const std::string& database, const std::string& script);
 
+// The folder where the tests' databases are made.
+inline constexpr char kDataDir[] = "/var/lib/firebird/3.0/data";
+
+// How the file names of this process's test databases begin: usuwanie_test_<pid>_, the form
+// that scripts/drop-stale-test-databases.sh knows.
+std::string TestDatabasePrefix();
+
 // A database of its own for one test, made from `setupSql` (run right after the creation,
 // then committed), dropped when the object goes, or when the set-up fails; a shut-down database
-// is brought online first.
+// is brought online first. Through the server on `port` of localhost when one is given (its
+// service manager too), else through the one that takes connections without a port.
 class TestDatabase {
 public:
-    explicit TestDatabase(const std::string& setupSql = {});
+    explicit TestDatabase(const std::string& setupSql = {}, std::optional<int> port = std::nullopt);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
 
     // The file as the server sees it.
     const std::string& FilePath() const noexcept { return path_; }
-    // "localhost:" and the path: through the running server.
-    std::string ConnectionString() const { return "localhost:" + path_; }
+    // "localhost:" (or "localhost/<port>:") and the path: through the running server.
+    std::string ConnectionString() const { return Server() + ":" + path_; }
+    // That server's service manager.
+    std::string ServiceManager() const { return Server() + ":service_mgr"; }
 
     // Runs SQL statements as SYSDBA and commits; throws std::runtime_error on failure.
     void Exec(const std::string& sql) const;
@@ -56,7 +66,9 @@ public:
 private:
     // Brings the database online and drops it; removes the file when the drop fails.
     void Drop() const;
+    std::string Server() const { return port_ ? "localhost/" + std::to_string(*port_) : "localhost"; }
 
+    std::optional<int> port_;
     std::string path_;
 };
 
