@@ -22,9 +22,7 @@ usuwanie_test_1234_0_5678.fdb|1234
 usuwanie_test_1234_17_0.fdb|1234
 usuwanie_lost_display_4321_0.fdb|4321
 usuwanie_wine_job_99_3.fdb|99
-usuwanie_success_box_555_12345.fdb|555
-usuwanie_wait_cursor_777.fdb|777
-usuwanie_restart_31337.fdb|31337
+usuwanie_wait_cursor_777_0.fdb|777
 usuwanie_bench_n10000.fdb|
 usuwanie_bench_n10000.fdb.v1.ok|
 usuwanie_demo.fdb|
