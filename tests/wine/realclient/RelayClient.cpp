@@ -25,6 +25,7 @@
 #include <string>
 #include <type_traits>
 
+#include "FbClientApi.h"
 #include "Wire.h"
 
 #define RELAY_EXPORT extern "C" __declspec(dllexport)
@@ -177,19 +178,14 @@ RELAY_EXPORT ISC_STATUS ISC_EXPORT isc_database_info(ISC_STATUS* status, isc_db_
 
 RELAY_EXPORT ISC_STATUS ISC_EXPORT isc_start_multiple(ISC_STATUS* status, isc_tr_handle* tr, short count,
                                                       void* vector) {
-    struct Teb {
-        isc_db_handle* database;
-        ISC_LONG tpbLength;
-        const ISC_SCHAR* tpb;
-    };
-    const auto* tebs = static_cast<const Teb*>(vector);
+    const auto* tebs = static_cast<const IscTeb*>(vector);
     Call call(relay::kStartMultiple);
     call.request.Int(HandleValue(tr));
     call.request.Int(count);
     for (short i = 0; tebs && i < count; ++i) {
         call.request.Int(HandleValue(tebs[i].database));
-        call.request.Int(tebs[i].tpbLength);
-        call.request.Buffer(tebs[i].tpb, tebs[i].tpbLength);
+        call.request.Int(tebs[i].tpb_length);
+        call.request.Buffer(tebs[i].tpb, tebs[i].tpb_length);
     }
     relay::Reader in = call.Send();
     const ISC_STATUS result = Answer(in, status);
