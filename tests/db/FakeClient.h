@@ -5,31 +5,17 @@
 #include <map>
 #include <set>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "ClientLibrary.h"
 #include "FbClientApi.h"
+#include "HandleValue.h"
 #include "SecureWipe.h"
 
 namespace fake {
 
-// A handle is a 32-bit number on 64-bit systems and a pointer-sized one on 32-bit Windows
-// (ibase.h's FB_API_HANDLE): these convert between a handle and its value.
-template <typename Handle = FB_API_HANDLE>
-Handle HandleFrom(std::uintptr_t value) noexcept {
-    if constexpr (std::is_pointer_v<Handle>)
-        return reinterpret_cast<Handle>(value);
-    else
-        return static_cast<Handle>(value);
-}
-template <typename Handle>
-std::uintptr_t HandleValue(Handle handle) noexcept {
-    if constexpr (std::is_pointer_v<Handle>)
-        return reinterpret_cast<std::uintptr_t>(handle);
-    else
-        return static_cast<std::uintptr_t>(handle);
-}
+using testsupport::HandleFrom;
+using testsupport::HandleValue;
 
 // One call into the fake client library, with its arguments as they were at the call.
 struct Call {
@@ -130,7 +116,7 @@ public:
     // Writes `codes` as an error status and returns the first; an empty list is success.
     static ISC_STATUS Report(ISC_STATUS* status, const std::vector<ISC_STATUS>& codes);
     void Forget(FB_API_HANDLE handle);
-    FB_API_HANDLE NewHandle() noexcept { return HandleFrom(nextHandle_++); }
+    FB_API_HANDLE NewHandle() noexcept { return HandleFrom<FB_API_HANDLE>(nextHandle_++); }
     std::set<FB_API_HANDLE>& AttachmentSet() noexcept { return attachments_; }
     std::set<FB_API_HANDLE>& TransactionSet() noexcept { return transactions_; }
     std::set<FB_API_HANDLE>& StatementSet() noexcept { return statements_; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <utility>
@@ -146,11 +147,9 @@ TEST(MachineLockTest, AHolderThatEndsWithoutLettingGoLeavesItFree) {
 // ended by force.
 TEST(MachineLockTest, AProcessThatIsEndedHoldingItLeavesItFree) {
     const std::string name = UniqueName("process");
-    wchar_t self[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-    ASSERT_GT(length, 0u);
-    std::wstring program(self, length);
-    program = program.substr(0, program.find_last_of(L"\\/") + 1) + L"lock_holder.exe";
+    const std::filesystem::path folder = testsupport::ThisProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::wstring program = (folder / "lock_holder.exe").wstring();
     std::wstring command = L"\"" + program + L"\" \"" + std::wstring(name.begin(), name.end()) + L"\"";
 
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};

@@ -8,14 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "RegExportText.h"
 #include "TestBytes.h"
-#include "Utf8.h"
 
 namespace {
 
 using platform::ERegFileSyntax;
 using platform::ParseRegFile;
 using platform::RegFileValue;
+using regtest::kKeyLine;
+using regtest::kUtf16Bom;
+using regtest::Utf16Le;
 
 constexpr char kKey[] = "HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN";
 
@@ -30,33 +33,6 @@ struct WellFormed {
     std::string text;
     std::vector<Expected> values;
 };
-
-// UTF-8 text as UTF-16LE bytes, the form regedit exports.
-std::string Utf16Le(std::string_view utf8) {
-    std::string out;
-    auto unit = [&out](std::uint32_t u) {
-        out.push_back(static_cast<char>(u & 0xFF));
-        out.push_back(static_cast<char>(u >> 8));
-    };
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t code = 0;
-        const std::size_t length = platform::DecodeUtf8(utf8, i, code);
-        if (length == 0) throw std::invalid_argument("the test's text is not UTF-8");
-        if (code >= 0x10000) {
-            unit(0xD800 + ((code - 0x10000) >> 10));
-            unit(0xDC00 + ((code - 0x10000) & 0x3FF));
-        } else {
-            unit(code);
-        }
-        i += length;
-    }
-    return out;
-}
-
-const std::string kUtf16Bom = "\xFF\xFE";
-
-// The key line that the values follow.
-const std::string kKeyLine = std::string("[") + kKey + "]\n";
 
 const WellFormed kWellFormed[] = {
     {.label = "StringWithEscapesAndCrLf",

@@ -14,9 +14,14 @@
 #include <sstream>
 #include <string>
 
+#include "RegExportText.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using regtest::kKeyLine;
+using regtest::kUtf16Bom;
+using regtest::Utf16Le;
 
 constexpr char kKey[] = "SOFTWARE\\TXL\\ZN";
 
@@ -147,19 +152,6 @@ TEST_F(RegistryStore, RefusesPathsOutsideSoftwareOrWithBadComponents) {
     EXPECT_TRUE(fs::is_regular_file(KeyFile()));
 }
 
-// ASCII text as UTF-16LE bytes.
-std::string Utf16Le(const std::string& ascii) {
-    std::string out;
-    for (char c : ascii) {
-        out.push_back(c);
-        out.push_back('\0');
-    }
-    return out;
-}
-
-// The key line that a file's values follow.
-const std::string kKeyLine = "[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\n";
-
 struct StringCase {
     const char* label;
     std::string file;
@@ -189,12 +181,12 @@ const StringCase kStringCases[] = {
     {.label = "EmptyFile", .file = "", .expected = ""},
     // Regedit's default export: UTF-16LE after a byte-order mark.
     {.label = "Utf16LeExport",
-     .file = std::string("\xFF\xFE") +
-             Utf16Le("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"
-                     "\"Sciezka\"=\"localhost:/var/lib/firebird/3.0/data/zn.fdb\"\r\n\r\n"),
+     .file =
+         kUtf16Bom + Utf16Le("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TXL\\ZN]\r\n"
+                             "\"Sciezka\"=\"localhost:/var/lib/firebird/3.0/data/zn.fdb\"\r\n\r\n"),
      .expected = "localhost:/var/lib/firebird/3.0/data/zn.fdb"},
     {.label = "Utf16LeExpandString",
-     .file = std::string("\xFF\xFE") + Utf16Le(kKeyLine + "\"Sciezka\"=hex(2):41,00,00,00,42,00,00,00\r\n"),
+     .file = kUtf16Bom + Utf16Le(kKeyLine + "\"Sciezka\"=hex(2):41,00,00,00,42,00,00,00\r\n"),
      .expected = "A"},
 };
 

@@ -24,13 +24,4 @@ inline ::testing::AssertionResult SameLines(const TStringList& actual, const std
     return ::testing::AssertionSuccess();
 }
 
-// The same for two texts, a parameter block say: where they first differ and their lengths.
-inline ::testing::AssertionResult SameSecretText(const std::string& actual, const std::string& expected) {
-    if (actual == expected) return ::testing::AssertionSuccess();
-    std::size_t at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-    return ::testing::AssertionFailure() << "differs at byte " << at << " (" << actual.size() << " bytes, expected "
-                                         << expected.size() << ")";
-}
-
 }  // namespace testsupport

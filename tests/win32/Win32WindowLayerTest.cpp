@@ -22,33 +22,46 @@ using namespace win32_test;
 // The title this test program's file name gives (CMake names it Win32UI.Tests.exe).
 const char kOwnTitle[] = "Win32ui";
 
-// The main window as it must come out at the densities the tests set. At 96 pixels per inch the
-// design stays as it is; at 120 the font's height -11 becomes -14, which Wine's MS Sans Serif
-// draws 16 pixels high, and every length grows by 16 over the design text height 13, rounded.
+// The main window as it must come out at each density, at start-up and after a move to a
+// monitor of it. At 96 pixels per inch the design: client 264 x 91, text 13 high. At 120 and at
+// 144 the font's height -11 becomes -14 and -17, both of which Wine's MS Sans Serif draws 16
+// pixels high, so every length grows by 16 over the design text height 13, rounded, at either
+// density.
 struct DensityLayout {
     int density;
     LONG fontHeight;
-    LONG textHeight;  // 0: not part of the rule at this density
-    LONG clientWidth;
-    LONG clientHeight;
-    LONG startLeft;
-    LONG startWidth;
+    LONG textHeight;
+    SIZE client;
+    POINT label;    // Label1's top left corner; it is as wide as its text and one text high
+    RECT password;  // EPasswd, one line high: the text height and 8
+    RECT start;     // dxButton1
+    RECT close;     // BZamknij
 };
 const DensityLayout kDensityLayouts[] = {
     {.density = 96,
      .fontHeight = -11,
-     .textHeight = 0,
-     .clientWidth = 264,
-     .clientHeight = 91,
-     .startLeft = 88,
-     .startWidth = 88},
+     .textHeight = 13,
+     .client = {264, 91},
+     .label = {8, 8},
+     .password = {8, 24, 257, 45},
+     .start = {88, 56, 176, 81},
+     .close = {196, 56, 256, 81}},
     {.density = 120,
      .fontHeight = -14,
      .textHeight = 16,
-     .clientWidth = 325,
-     .clientHeight = 112,
-     .startLeft = 108,
-     .startWidth = 108},
+     .client = {325, 112},
+     .label = {10, 10},
+     .password = {10, 30, 316, 54},
+     .start = {108, 69, 216, 100},
+     .close = {241, 69, 315, 100}},
+    {.density = 144,
+     .fontHeight = -17,
+     .textHeight = 16,
+     .client = {325, 112},
+     .label = {10, 10},
+     .password = {10, 30, 316, 54},
+     .start = {108, 69, 216, 100},
+     .close = {241, 69, 315, 100}},
 };
 
 // The expected layout at `density`; nullptr when the table has none.
@@ -618,26 +631,26 @@ TEST_F(Win32MainWindowTest, ClientAreaFollowsTheScalingRuleAtTheScreensDensity) 
     ASSERT_EQ(density, ExpectedDensity()) << "LogPixels did not reach the process";
     const DensityLayout* layout = LayoutAt(density);
     ASSERT_NE(layout, nullptr) << "no expected layout at " << density << " pixels per inch";
-    if (layout->textHeight != 0) {
-        ASSERT_EQ(TextHeightOf(layout->fontHeight), layout->textHeight) << "the font the numbers assume";
-    }
+    ASSERT_EQ(TextHeightOf(layout->fontHeight), layout->textHeight) << "the font the numbers assume";
 
     RECT client{};
     GetClientRect(WindowOf(*FMain), &client);
-    EXPECT_EQ(client.right, layout->clientWidth);
-    EXPECT_EQ(client.bottom, layout->clientHeight);
+    EXPECT_EQ(client.right, layout->client.cx);
+    EXPECT_EQ(client.bottom, layout->client.cy);
     // The controls keep their arrangement: START's left edge stays at a third of the width.
     RECT start{};
     GetWindowRect(WindowOf(*FMain->dxButton1), &start);
     MapWindowPoints(nullptr, WindowOf(*FMain), reinterpret_cast<POINT*>(&start), 2);
-    EXPECT_EQ(start.left, layout->startLeft);
-    EXPECT_EQ(start.right - start.left, layout->startWidth);
+    EXPECT_EQ(start.left, layout->start.left);
+    EXPECT_EQ(start.right - start.left, layout->start.right - layout->start.left);
 }
 
 TEST_F(Win32MainWindowTest, StylesAndFontAsDefined) {
     const DWORD style = StyleOf(WindowOf(*FMain));
     EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME),
               static_cast<DWORD>(WS_CAPTION | WS_SYSMENU));
+    const DensityLayout* layout = LayoutAt(ui_detail::ScreenPixelsPerInch());
+    ASSERT_NE(layout, nullptr);
     // Every control carries the window's font.
     for (const TControl* control : std::vector<const TControl*>{FMain->Label1, FMain->EPasswd, FMain->dxButton1}) {
         auto* font = reinterpret_cast<HFONT>(SendMessageW(WindowOf(*control), WM_GETFONT, 0, 0));
@@ -645,8 +658,6 @@ TEST_F(Win32MainWindowTest, StylesAndFontAsDefined) {
         LOGFONTW face{};
         GetObjectW(font, sizeof face, &face);
         EXPECT_EQ(std::wstring(face.lfFaceName), L"MS Sans Serif");
-        const DensityLayout* layout = LayoutAt(ui_detail::ScreenPixelsPerInch());
-        ASSERT_NE(layout, nullptr);
         EXPECT_EQ(face.lfHeight, layout->fontHeight);
         EXPECT_EQ(face.lfCharSet, DEFAULT_CHARSET);
     }
@@ -740,54 +751,6 @@ bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// The main window as it must come out on a monitor of each density. At 96 pixels per inch the
-// design: client 264 x 91, text 13 high. At 120 and at 144 the font's height -11 becomes -14 and
-// -17, both of which Wine's MS Sans Serif draws 16 pixels high, so every length grows by 16 over
-// the design text height 13, rounded, at either density.
-struct MovedLayout {
-    int density;
-    LONG fontHeight;
-    LONG textHeight;
-    SIZE client;
-    POINT label;    // Label1's top left corner; it is as wide as its text and one text high
-    RECT password;  // EPasswd, one line high: the text height and 8
-    RECT start;     // dxButton1
-    RECT close;     // BZamknij
-};
-const MovedLayout kMovedLayouts[] = {
-    {.density = 96,
-     .fontHeight = -11,
-     .textHeight = 13,
-     .client = {264, 91},
-     .label = {8, 8},
-     .password = {8, 24, 257, 45},
-     .start = {88, 56, 176, 81},
-     .close = {196, 56, 256, 81}},
-    {.density = 120,
-     .fontHeight = -14,
-     .textHeight = 16,
-     .client = {325, 112},
-     .label = {10, 10},
-     .password = {10, 30, 316, 54},
-     .start = {108, 69, 216, 100},
-     .close = {241, 69, 315, 100}},
-    {.density = 144,
-     .fontHeight = -17,
-     .textHeight = 16,
-     .client = {325, 112},
-     .label = {10, 10},
-     .password = {10, 30, 316, 54},
-     .start = {108, 69, 216, 100},
-     .close = {241, 69, 315, 100}},
-};
-
-// The expected layout after a move to `density`; nullptr when the table has none.
-const MovedLayout* MovedLayoutAt(int density) {
-    for (const MovedLayout& layout : kMovedLayouts)
-        if (layout.density == density) return &layout;
-    return nullptr;
-}
-
 // Moved to monitors of other densities, as Windows tells a window that is aware of each
 // monitor's: first the size asked for the new density, then the suggested rectangle.
 TEST_F(Win32MainWindowTest, AnotherDensityLaysTheWindowOutAsAtStartUpForIt) {
@@ -807,7 +770,7 @@ TEST_F(Win32MainWindowTest, AnotherDensityLaysTheWindowOutAsAtStartUpForIt) {
         SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(density, density), reinterpret_cast<LPARAM>(&suggested));
         Pump();
 
-        const MovedLayout* expected = MovedLayoutAt(density);
+        const DensityLayout* expected = LayoutAt(density);
         ASSERT_NE(expected, nullptr) << "no expected layout at " << density << " pixels per inch";
         ASSERT_EQ(TextHeightOf(expected->fontHeight), expected->textHeight) << "the font the numbers assume";
         const Layout now = LayoutOf(*FMain);

@@ -14,26 +14,23 @@
 #include "IBServices.h"
 #include "PlatformNames.h"
 #include "WindowsApi.h"
+// The test support folder is not on this program's include path.
+#include "../support/ThisProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ThisProgramFolder;
 
 const char kError1[] =
     "InterBase library gds32.dll not found in the path. Please install InterBase to use this functionality";
-
-fs::path TestProgramFolder() {
-    wchar_t self[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-    return length > 0 ? fs::path(self).parent_path() : fs::path();
-}
 
 // Puts a copy of the other architecture's gds32.dll into a folder for the life of the object.
 class PlacedLibrary {
 public:
     explicit PlacedLibrary(const fs::path& folder) : file_(folder / "gds32.dll") {
         fs::create_directories(folder);
-        fs::copy_file(TestProgramFolder().parent_path() / "other-arch" / "gds32.dll", file_,
+        fs::copy_file(ThisProgramFolder().parent_path() / "other-arch" / "gds32.dll", file_,
                       fs::copy_options::overwrite_existing);
     }
     ~PlacedLibrary() {
@@ -113,9 +110,10 @@ TEST(ClientAbsentTest, ALibraryOfTheOtherArchitectureIsNamedAfterError1) {
         bool onPath;
     };
     std::vector<Case> cases;
-    const fs::path beside = TestProgramFolder();
+    const fs::path beside = ThisProgramFolder();
     cases.push_back({"beside the program", beside, platform::Utf8FromWide(beside.wstring()), false});
-    const fs::path onPath = fs::temp_directory_path() / ("usuwanie-path-" + std::to_string(::GetCurrentProcessId()));
+    const fs::path onPath =
+        fs::temp_directory_path() / ("usuwanie-path-" + std::to_string(testsupport::ThisProcessId()));
     cases.push_back({"on PATH", onPath, platform::Utf8FromWide(onPath.wstring()), true});
     if (program64) {
         // The 32-bit system folder, which a 64-bit program's search never covers.
@@ -143,11 +141,10 @@ TEST(ClientAbsentTest, ALibraryOfTheOtherArchitectureIsNamedAfterError1) {
 }
 
 TEST(ClientAbsentTest, ALibraryWithoutAnEntryPointIsRefusedNamingIt) {
-    wchar_t self[MAX_PATH];
-    ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-    const std::filesystem::path broken =
-        std::filesystem::path(self).parent_path().parent_path() / "standin-broken" / "gds32.dll";
-    ASSERT_TRUE(std::filesystem::exists(broken)) << broken;
+    const fs::path folder = ThisProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    const fs::path broken = folder.parent_path() / "standin-broken" / "gds32.dll";
+    ASSERT_TRUE(fs::exists(broken)) << broken;
     struct Case {
         std::string library;
         const char* missing;

@@ -23,8 +23,9 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <type_traits>
 
+#include "FbClientApi.h"
+#include "HandleValue.h"
 #include "Wire.h"
 
 #define RELAY_EXPORT extern "C" __declspec(dllexport)
@@ -37,23 +38,15 @@ namespace {
     ::ExitProcess(70);
 }
 
-// Handles are numbers on 64-bit Windows and pointers on 32-bit; either way 32 bits reach the host.
+// The handle a call passed, as it travels (0 for none); 32 bits reach the host either way.
 template <typename Handle>
 std::int64_t HandleValue(const Handle* handle) {
-    if (!handle) return 0;
-    if constexpr (std::is_pointer_v<Handle>)
-        return static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(*handle));
-    else
-        return static_cast<std::int64_t>(*handle);
+    return handle ? static_cast<std::int64_t>(testsupport::HandleValue(*handle)) : 0;
 }
 
 template <typename Handle>
 void SetHandle(Handle* handle, std::int64_t value) {
-    if (!handle) return;
-    if constexpr (std::is_pointer_v<Handle>)
-        *handle = reinterpret_cast<Handle>(static_cast<std::uintptr_t>(value));
-    else
-        *handle = static_cast<Handle>(value);
+    if (handle) *handle = testsupport::HandleFrom<Handle>(static_cast<std::uintptr_t>(value));
 }
 
 class Connection {
@@ -177,19 +170,14 @@ RELAY_EXPORT ISC_STATUS ISC_EXPORT isc_database_info(ISC_STATUS* status, isc_db_
 
 RELAY_EXPORT ISC_STATUS ISC_EXPORT isc_start_multiple(ISC_STATUS* status, isc_tr_handle* tr, short count,
                                                       void* vector) {
-    struct Teb {
-        isc_db_handle* database;
-        ISC_LONG tpbLength;
-        const ISC_SCHAR* tpb;
-    };
-    const auto* tebs = static_cast<const Teb*>(vector);
+    const auto* tebs = static_cast<const IscTeb*>(vector);
     Call call(relay::kStartMultiple);
     call.request.Int(HandleValue(tr));
     call.request.Int(count);
     for (short i = 0; tebs && i < count; ++i) {
         call.request.Int(HandleValue(tebs[i].database));
-        call.request.Int(tebs[i].tpbLength);
-        call.request.Buffer(tebs[i].tpb, tebs[i].tpbLength);
+        call.request.Int(tebs[i].tpb_length);
+        call.request.Buffer(tebs[i].tpb, tebs[i].tpb_length);
     }
     relay::Reader in = call.Send();
     const ISC_STATUS result = Answer(in, status);

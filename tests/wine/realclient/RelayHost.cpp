@@ -32,38 +32,12 @@
 #include <thread>
 #include <vector>
 
+#include "FbClientApi.h"
 #include "Wire.h"
 
 namespace {
 
-struct Library {
-// One entry point per line; clang-format would fold the list differently at every run.
-// clang-format off
-#define RELAY_ENTRY_POINTS(X) \
-    X(isc_attach_database) \
-    X(isc_detach_database) \
-    X(isc_database_info) \
-    X(isc_start_multiple) \
-    X(isc_commit_transaction) \
-    X(isc_rollback_transaction) \
-    X(isc_commit_retaining) \
-    X(isc_rollback_retaining) \
-    X(isc_dsql_allocate_statement) \
-    X(isc_dsql_prepare) \
-    X(isc_dsql_execute) \
-    X(isc_dsql_free_statement) \
-    X(isc_service_attach) \
-    X(isc_service_start) \
-    X(isc_service_detach) \
-    X(fb_interpret) \
-    X(isc_sqlcode)
-// clang-format on
-#define RELAY_DECLARE(name) decltype(&::name) name = nullptr;
-    RELAY_ENTRY_POINTS(RELAY_DECLARE)
-#undef RELAY_DECLARE
-};
-
-Library g_api;
+FbClientApi g_api;
 std::string g_logPath;
 std::mutex g_logLock;
 
@@ -101,6 +75,16 @@ void PutStatus(relay::Writer& out, ISC_STATUS result, const ISC_STATUS* status, 
     Log(line);
 }
 
+// A call whose only argument besides the status vector is a handle, which it may change. Every
+// handle is an FB_API_HANDLE on Linux, so the detach, commit and rollback calls share one form.
+void OneHandleCall(relay::Reader& in, relay::Writer& out, ISC_STATUS* status, decltype(&::isc_detach_database) entry,
+                   const char* function) {
+    FB_API_HANDLE handle = Handle(in.Int());
+    const ISC_STATUS r = entry(status, &handle);
+    PutStatus(out, r, status, function);
+    out.Int(handle);
+}
+
 std::string Serve(relay::Reader& in) {
     relay::Writer out;
     ISC_STATUS_ARRAY status{};
@@ -119,44 +103,23 @@ std::string Serve(relay::Reader& in) {
             break;
         }
         case relay::kDetachDatabase:
-        case relay::kCommitTransaction:
-        case relay::kRollbackTransaction:
-        case relay::kCommitRetaining:
-        case relay::kRollbackRetaining:
-        case relay::kServiceDetach: {
-            FB_API_HANDLE handle = Handle(in.Int());
-            ISC_STATUS r = 0;
-            const char* function = "";
-            switch (op) {
-                case relay::kDetachDatabase:
-                    r = g_api.isc_detach_database(status, &handle);
-                    function = "isc_detach_database";
-                    break;
-                case relay::kCommitTransaction:
-                    r = g_api.isc_commit_transaction(status, &handle);
-                    function = "isc_commit_transaction";
-                    break;
-                case relay::kRollbackTransaction:
-                    r = g_api.isc_rollback_transaction(status, &handle);
-                    function = "isc_rollback_transaction";
-                    break;
-                case relay::kCommitRetaining:
-                    r = g_api.isc_commit_retaining(status, &handle);
-                    function = "isc_commit_retaining";
-                    break;
-                case relay::kRollbackRetaining:
-                    r = g_api.isc_rollback_retaining(status, &handle);
-                    function = "isc_rollback_retaining";
-                    break;
-                default:
-                    r = g_api.isc_service_detach(status, &handle);
-                    function = "isc_service_detach";
-                    break;
-            }
-            PutStatus(out, r, status, function);
-            out.Int(handle);
+            OneHandleCall(in, out, status, g_api.isc_detach_database, "isc_detach_database");
             break;
-        }
+        case relay::kCommitTransaction:
+            OneHandleCall(in, out, status, g_api.isc_commit_transaction, "isc_commit_transaction");
+            break;
+        case relay::kRollbackTransaction:
+            OneHandleCall(in, out, status, g_api.isc_rollback_transaction, "isc_rollback_transaction");
+            break;
+        case relay::kCommitRetaining:
+            OneHandleCall(in, out, status, g_api.isc_commit_retaining, "isc_commit_retaining");
+            break;
+        case relay::kRollbackRetaining:
+            OneHandleCall(in, out, status, g_api.isc_rollback_retaining, "isc_rollback_retaining");
+            break;
+        case relay::kServiceDetach:
+            OneHandleCall(in, out, status, g_api.isc_service_detach, "isc_service_detach");
+            break;
         case relay::kDatabaseInfo: {
             FB_API_HANDLE db = Handle(in.Int());
             const std::string items = in.Bytes();
@@ -171,17 +134,12 @@ std::string Serve(relay::Reader& in) {
         case relay::kStartMultiple: {
             FB_API_HANDLE tr = Handle(in.Int());
             const auto count = static_cast<short>(in.Int());
-            struct Teb {
-                isc_db_handle* database;
-                ISC_LONG tpbLength;
-                const ISC_SCHAR* tpb;
-            };
             std::vector<FB_API_HANDLE> databases(static_cast<std::size_t>(count > 0 ? count : 0));
             std::vector<std::string> tpbs(databases.size());
-            std::vector<Teb> tebs(databases.size());
+            std::vector<IscTeb> tebs(databases.size());
             for (std::size_t i = 0; i < tebs.size(); ++i) {
                 databases[i] = Handle(in.Int());
-                tebs[i].tpbLength = static_cast<ISC_LONG>(in.Int());
+                tebs[i].tpb_length = static_cast<ISC_LONG>(in.Int());
                 tpbs[i] = in.Bytes();
                 tebs[i].database = &databases[i];
                 tebs[i].tpb = tpbs[i].data();
@@ -347,7 +305,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fbrelay: libfbclient.so.2 has no %s\n", #name);  \
         return 1;                                                              \
     }
-    RELAY_ENTRY_POINTS(RELAY_RESOLVE)
+    USUWANIE_FB_ENTRY_POINTS(RELAY_RESOLVE)
 #undef RELAY_RESOLVE
 
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
