@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "LockProbe.h"
 #include "MachineLock.h"
 #include "ThisProcess.h"
 
@@ -23,6 +24,7 @@
 namespace {
 
 using platform::MachineLock;
+using testsupport::FreeForAnotherThread;
 
 using testsupport::ThisProcessId;
 
@@ -31,17 +33,6 @@ std::string UniqueName(const std::string& what) {
     static std::atomic<int> counter{0};
     return "/var/lib/firebird/3.0/data/lock-test-" + std::to_string(ThisProcessId()) + "-" + std::to_string(++counter) +
            "-" + what + ".fdb";
-}
-
-// Whether another thread can take the lock of `name` now; it lets go of it at once if so.
-bool FreeForAnotherThread(const std::string& name) {
-    bool acquired = false;
-    std::thread other([&] {
-        MachineLock lock;
-        acquired = lock.TryAcquire(name);
-    });
-    other.join();
-    return acquired;
 }
 
 struct NameCase {

@@ -13,9 +13,8 @@
 #include "IBErrors.h"
 #include "IBServices.h"
 #include "PlatformNames.h"
+#include "ThisProcess.h"
 #include "WindowsApi.h"
-// The test support folder is not on this program's include path.
-#include "../support/ThisProcess.h"
 
 namespace {
 

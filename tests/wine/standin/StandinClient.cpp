@@ -43,7 +43,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <type_traits>
+
+#include "HandleValue.h"
 
 #define STANDIN_EXPORT extern "C" __declspec(dllexport)
 
@@ -133,19 +134,9 @@ ISC_STATUS Call(ISC_STATUS* status, const char* function, const std::string& det
     return isc_login;
 }
 
-// Handles are numbers on 64-bit Windows and pointers on 32-bit.
-template <typename Handle>
-Handle HandleFrom(std::uintptr_t value) {
-    if constexpr (std::is_pointer_v<Handle>) {
-        return reinterpret_cast<Handle>(value);
-    } else {
-        return static_cast<Handle>(value);
-    }
-}
-
 FB_API_HANDLE NewHandle() {
     static std::uintptr_t next = 0x100;
-    return HandleFrom<FB_API_HANDLE>(next++);
+    return testsupport::HandleFrom<FB_API_HANDLE>(next++);
 }
 
 ISC_STATUS Open(ISC_STATUS* status, FB_API_HANDLE* handle, const char* function, const std::string& details = {}) {
