@@ -60,10 +60,13 @@ start_as_user() {
     pids+=("$pid")
 }
 
-# Waits up to 20 s for process $1 to have mapped the Qt library: its start-up is over.
+# Waits up to 20 s for process $1 to have loaded the Firebird client library, which the program
+# does from its main window's components, after main() has begun. (The Qt libraries are mapped
+# before main() runs, before the program could make its memory private: waiting for them let the
+# read below race the program's start-up.)
 wait_started() {
     for _ in $(seq 200); do
-        grep -q libQt6Widgets "/proc/$1/maps" 2>/dev/null && return 0
+        grep -q libfbclient "/proc/$1/maps" 2>/dev/null && return 0
         kill -0 "$1" 2>/dev/null || return 1
         sleep 0.1
     done
